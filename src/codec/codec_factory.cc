@@ -1,0 +1,27 @@
+#include "codec/codec_factory.h"
+
+#include "codec/store_codec.h"
+
+// The factory is the one place besides the memory manager that owns codec objects by pointer.
+void g_CreateCodec(Codec** out, CodecType type) {
+  *out = nullptr;
+  switch (type) {
+    case kCodecStore:
+      *out = new StoreCodec();
+      break;
+    default:
+      break;
+  }
+}
+
+void g_ReleaseCodec(Codec** inout, CodecType type) {
+  if (*inout == nullptr) return;
+  switch (type) {
+    case kCodecStore:
+      delete static_cast<StoreCodec*>(*inout);
+      break;
+    default:
+      break;
+  }
+  *inout = nullptr;
+}

@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The core reaches the operating system only through this layer. Paths are byte strings in the
+// system's ANSI code page with '\' as the separator (as ResolvePath builds them, "." root and
+// all); each implementation maps them to its own form.
+
+// One open file. Destruction closes it.
+class PlatformFile {
+ public:
+  virtual ~PlatformFile() = default;
+  // Reads up to n bytes: the count read, 0 at the end of the file or on an error.
+  virtual int32_t Read(void* buffer, int32_t n) = 0;
+  // Writes n bytes: the count written (short on an error, such as a full disk).
+  virtual int32_t Write(const void* buffer, int32_t n) = 0;
+  // Moves by a signed 32-bit distance from origin 0 (start), 1 (current) or 2 (end): the new
+  // position, or -1 when the system refuses.
+  virtual int64_t Seek(int32_t distance, int origin) = 0;
+  // The file's size in bytes, or -1.
+  virtual int64_t Size() = 0;
+  // Forces written data to the disk: true when the system confirms it.
+  virtual bool Flush() = 0;
+};
+
+// Drive types as the system reports them; only the CD-ROM type is ever asked for.
+enum class DriveType { kOther, kCdrom };
+
+class Env {
+ public:
+  virtual ~Env() = default;
+  // The platform's environment; lives as long as the process.
+  static Env* Default();
+
+  // Read access, read sharing, an existing file. Null when it cannot be opened.
+  virtual std::unique_ptr<PlatformFile> OpenRead(const char* path) = 0;
+  // Write access, read sharing; an existing file is truncated. The caller clears attributes first.
+  virtual std::unique_ptr<PlatformFile> Create(const char* path) = 0;
+  // Write access, read sharing; an existing file keeps its contents, a missing one is created.
+  virtual std::unique_ptr<PlatformFile> OpenAlways(const char* path) = 0;
+
+  // Clears read-only, hidden and system attributes: false when the file does not exist.
+  virtual bool SetNormalAttributes(const char* path) = 0;
+  virtual bool DeleteFile(const char* path) = 0;
+  // Puts `from` in the place of `to` in one step, replacing `to` when it exists, and makes the
+  // change durable: afterwards `to` is either the old or the new file, whatever happens.
+  virtual bool RenameReplace(const char* from, const char* to) = 0;
+
+  virtual bool GetCurrentDir(std::string* out) = 0;
+  virtual bool SetCurrentDir(const char* path) = 0;
+  // True when a file or folder matches the name, which may hold the wildcards '*' and '?' in its
+  // last component.
+  virtual bool NameExists(const char* pattern) = 0;
+  // Creates one folder; false when it exists already or cannot be made.
+  virtual bool CreateFolder(const char* path) = 0;
+  // The type of the drive with the given letter ('C' to 'Z').
+  virtual DriveType GetDriveType(char letter) = 0;
+  // The full path of the running executable.
+  virtual bool ExecutablePath(std::string* out) = 0;
+  virtual void SleepMs(int milliseconds) = 0;
+};

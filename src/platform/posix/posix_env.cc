@@ -1,0 +1,173 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <string>
+#include <thread>
+
+#include "platform/env.h"
+#include "platform/posix/posix_path.h"
+
+namespace {
+
+class PosixFile final : public PlatformFile {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override { ::close(fd_); }
+
+  int32_t Read(void* buffer, int32_t n) override {
+    if (n <= 0) return 0;
+    int32_t total = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (total < n) {
+      ssize_t got = ::read(fd_, out + total, static_cast<size_t>(n - total));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      total += static_cast<int32_t>(got);
+    }
+    return total;
+  }
+
+  int32_t Write(const void* buffer, int32_t n) override {
+    if (n <= 0) return 0;
+    int32_t total = 0;
+    const auto* in = static_cast<const char*>(buffer);
+    while (total < n) {
+      ssize_t put = ::write(fd_, in + total, static_cast<size_t>(n - total));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) break;
+      total += static_cast<int32_t>(put);
+    }
+    return total;
+  }
+
+  int64_t Seek(int32_t distance, int origin) override {
+    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+    if (whence < 0) return -1;
+    off_t pos = ::lseek(fd_, distance, whence);
+    return pos < 0 ? -1 : static_cast<int64_t>(pos);
+  }
+
+  int64_t Size() override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size);
+  }
+
+  bool Flush() override { return ::fsync(fd_) == 0; }
+
+ private:
+  int fd_;
+};
+
+std::unique_ptr<PlatformFile> OpenWith(const char* path, int flags) {
+  if (path == nullptr) return nullptr;
+  std::string native = ToNativePath(path);
+  int fd = ::open(native.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  // A folder opens on POSIX but is no file.
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixFile>(fd);
+}
+
+// Makes a rename or creation in the folder of `path` durable.
+void SyncParentFolder(const std::string& native) {
+  std::string::size_type slash = native.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+class PosixEnv final : public Env {
+ public:
+  std::unique_ptr<PlatformFile> OpenRead(const char* path) override { return OpenWith(path, O_RDONLY); }
+  std::unique_ptr<PlatformFile> Create(const char* path) override {
+    return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC);
+  }
+  std::unique_ptr<PlatformFile> OpenAlways(const char* path) override {
+    return OpenWith(path, O_WRONLY | O_CREAT);
+  }
+
+  bool SetNormalAttributes(const char* path) override {
+    std::string native = ToNativePath(path);
+    struct stat st;
+    if (::stat(native.c_str(), &st) != 0) return false;
+    // The only attribute POSIX has of the three is read-only: give the owner write access.
+    return ::chmod(native.c_str(), st.st_mode | S_IWUSR) == 0;
+  }
+
+  bool DeleteFile(const char* path) override { return ::unlink(ToNativePath(path).c_str()) == 0; }
+
+  bool RenameReplace(const char* from, const char* to) override {
+    std::string nativeTo = ToNativePath(to);
+    if (::rename(ToNativePath(from).c_str(), nativeTo.c_str()) != 0) return false;
+    SyncParentFolder(nativeTo);
+    return true;
+  }
+
+  bool GetCurrentDir(std::string* out) override {
+    char buffer[PATH_MAX];
+    if (::getcwd(buffer, sizeof buffer) == nullptr) return false;
+    *out = buffer;
+    return true;
+  }
+
+  bool SetCurrentDir(const char* path) override { return ::chdir(ToNativePath(path).c_str()) == 0; }
+
+  bool NameExists(const char* pattern) override {
+    std::string native = ToNativePath(pattern);
+    std::string::size_type slash = native.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+    std::string last = slash == std::string::npos ? native : native.substr(slash + 1);
+    if (last.find_first_of("*?") == std::string::npos) {
+      struct stat st;
+      return ::stat(native.c_str(), &st) == 0;
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return false;
+    bool found = false;
+    while (struct dirent* item = ::readdir(dir)) {
+      if (::fnmatch(last.c_str(), item->d_name, FNM_PERIOD) == 0) {
+        found = true;
+        break;
+      }
+    }
+    ::closedir(dir);
+    return found;
+  }
+
+  bool CreateFolder(const char* path) override { return ::mkdir(ToNativePath(path).c_str(), 0755) == 0; }
+
+  // POSIX has no drive letters and so no CD-ROM drive among them.
+  DriveType GetDriveType(char) override { return DriveType::kOther; }
+
+  bool ExecutablePath(std::string* out) override {
+    char buffer[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return false;
+    out->assign(buffer, static_cast<size_t>(n));
+    return true;
+  }
+
+  void SleepMs(int milliseconds) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+};
+
+}  // namespace
+
+Env* Env::Default() {
+  static PosixEnv env;
+  return &env;
+}
