@@ -1,0 +1,244 @@
+#include "pack/pack_merger.h"
+
+#include "base/mem_block.h"
+#include "base/mem_utils.h"
+#include "base/text_utils.h"
+#include "pack/replacement_file.h"
+#include "pack/stream_write_buffer.h"
+
+namespace {
+
+// "读取原始包"
+constexpr char kTextReadTarget[] = "\xB6\xC1\xC8\xA1\xD4\xAD\xCA\xBC\xB0\xFC";
+// "重组更新包"
+constexpr char kTextWritePack[] = "\xD6\xD8\xD7\xE9\xB8\xFC\xD0\xC2\xB0\xFC";
+// "文件无法写入"
+constexpr char kTextCannotWrite[] = "\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB";
+
+// Readers seek to a stored form with a signed 32-bit distance.
+constexpr int64_t kMaxStoredFormStart = INT32_MAX;
+
+// The stored length of the entry whose block table lies at `table`, or -1 when the table or its
+// blocks reach past `end`.
+int64_t StoredLengthInImage(const uint8_t* image, int64_t end, const PackIndexEntry& entry) {
+  const int64_t tableBytes = 2 * static_cast<int64_t>(PackBlockCount(entry.length));
+  if (entry.offset + tableBytes > end) return -1;
+  int64_t stored = tableBytes;
+  for (int64_t at = entry.offset; at < entry.offset + tableBytes; at += 2) {
+    stored += PackStoredBlockSize(LoadLE16(image + at));
+  }
+  return entry.offset + stored > end ? -1 : stored;
+}
+
+}  // namespace
+
+PackMerger::PackMerger(Env* env) : env_(env), stream_(env) {}
+
+void PackMerger::SetProgressCallback(ProgressFn function, void* context) {
+  progressFn_ = function;
+  progressContext_ = context;
+}
+
+void PackMerger::SetReporter(MergeReporter* reporter) { reporter_ = reporter; }
+
+void PackMerger::Report(uint32_t done, uint32_t total, const char* text) {
+  if (reporter_ != nullptr) reporter_->ReportStage(0, done, total, text);
+}
+
+bool PackMerger::OpenTarget(const char* name, int mode) {
+  stream_.Close();
+  targetIndex_.clear();
+  targetCount_ = 0;
+  targetCodec_ = 0;
+  // A longer name would be cut and the merge would then replace some other file.
+  if (name == nullptr || TextLength(name) >= kTargetPathSize) return false;
+  if (mode != TransferStream::kRead || !stream_.Open(name, mode)) return false;
+  TextCopy(targetPath_, name);
+
+  uint8_t header[kPackHeaderSize];
+  if (stream_.Read(header, kPackHeaderSize) != kPackHeaderSize || !IsPackMagic(header)) {
+    stream_.Close();
+    return false;
+  }
+  const PackHeader fields = LoadPackHeader(header);
+  const int64_t indexBytes = static_cast<int64_t>(fields.entryCount) * kPackIndexEntrySize;
+  // An index longer than the file is a damaged header, not a reason to ask the heap for it.
+  if (stream_.Seek(0, 2) != 0 || kPackHeaderSize + indexBytes > stream_.Tell() ||
+      stream_.Seek(kPackHeaderSize, 0) != 0) {
+    stream_.Close();
+    return false;
+  }
+  MemBlock index;
+  if (indexBytes > 0 && index.Resize(static_cast<int32_t>(indexBytes)) == nullptr) {
+    stream_.Close();
+    return false;
+  }
+  if (indexBytes > 0 && stream_.Read(index.Data(), static_cast<int32_t>(indexBytes)) != indexBytes) {
+    stream_.Close();
+    return false;
+  }
+  for (uint32_t i = 0; i < fields.entryCount; ++i) {
+    PackIndexEntry entry = LoadPackIndexEntry(index.Data() + static_cast<int64_t>(i) * kPackIndexEntrySize);
+    targetIndex_[entry.key] = entry;
+  }
+  targetCount_ = fields.entryCount;
+  targetCodec_ = fields.codecType;
+  return true;
+}
+
+bool PackMerger::AddEntry(StoredEntry* entry) {
+  if (!stream_.IsOpen() || entry == nullptr || entry->data == nullptr) return false;
+  const uint32_t key = entry->key;
+  merged_.insert_or_assign(key, std::move(*entry));
+  auto target = targetIndex_.find(key);
+  if (target != targetIndex_.end()) target->second.length = 0;
+  *entry = StoredEntry();
+  return true;
+}
+
+bool PackMerger::CheckUpdateImage(const uint8_t* image, int64_t length) const {
+  if (image == nullptr || length < kPackHeaderSize || !IsPackMagic(image)) return false;
+  const PackHeader header = LoadPackHeader(image);
+  // Its entries would be unreadable in a pack of the target's codec.
+  if (stream_.IsOpen() && header.codecType != targetCodec_) return false;
+  if (kPackHeaderSize + static_cast<int64_t>(header.entryCount) * kPackIndexEntrySize > length) return false;
+  for (uint32_t i = 0; i < header.entryCount; ++i) {
+    const PackIndexEntry entry =
+        LoadPackIndexEntry(image + kPackHeaderSize + static_cast<int64_t>(i) * kPackIndexEntrySize);
+    // Readers refuse a whole pack that holds such an entry.
+    if (entry.length >= kPackMaxEntryLength) return false;
+    if (StoredLengthInImage(image, length, entry) < 0) return false;
+  }
+  return true;
+}
+
+bool PackMerger::LoadUpdate(const uint8_t* image, int64_t length) {
+  if (!CheckUpdateImage(image, length)) return false;
+  const uint32_t count = LoadLE32(image + 8);
+  for (uint32_t i = 0; i < count; ++i) {
+    const PackIndexEntry entry =
+        LoadPackIndexEntry(image + kPackHeaderSize + static_cast<int64_t>(i) * kPackIndexEntrySize);
+    StoredEntry stored;
+    stored.key = entry.key;
+    stored.offset = entry.offset;
+    stored.length = entry.length;
+    stored.storedLength = static_cast<uint32_t>(StoredLengthInImage(image, length, entry));
+    stored.data = StoredEntry::Allocate(stored.storedLength);
+    if (stored.data == nullptr) return false;
+    g_MemCopyBytes(stored.data.get(), image + entry.offset, stored.storedLength);
+    AddEntry(&stored);
+  }
+  return true;
+}
+
+bool PackMerger::MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetSize, uint32_t* storedLength) {
+  const uint32_t blocks = PackBlockCount(entry.length);
+  const int64_t tableBytes = 2 * static_cast<int64_t>(blocks);
+  if (entry.offset > kMaxStoredFormStart || entry.offset + tableBytes > targetSize) return false;
+  MemBlock table;
+  if (table.Resize(static_cast<int32_t>(tableBytes)) == nullptr) return false;
+  if (stream_.Seek(static_cast<int32_t>(entry.offset), 0) != 0 ||
+      stream_.Read(table.Data(), static_cast<int32_t>(tableBytes)) != tableBytes) {
+    return false;
+  }
+  int64_t stored = tableBytes;
+  for (uint32_t block = 0; block < blocks; ++block) stored += PackStoredBlockSize(LoadLE16(table.Data() + 2 * block));
+  if (entry.offset + stored > targetSize) return false;
+  *storedLength = static_cast<uint32_t>(stored);
+  return true;
+}
+
+bool PackMerger::ReadKeptEntries(std::vector<OutputEntry>* kept) {
+  const auto total = static_cast<uint32_t>(targetIndex_.size());
+  Report(0, total, kTextReadTarget);
+  if (stream_.Seek(0, 2) != 0) return false;
+  const int64_t targetSize = stream_.Tell();
+  uint32_t visited = 0;
+  for (const auto& [key, entry] : targetIndex_) {
+    if (entry.length != 0) {
+      uint32_t storedLength = 0;
+      if (!MeasureTargetEntry(entry, targetSize, &storedLength)) return false;
+      kept->push_back(OutputEntry{key, entry.length, storedLength, entry.offset, nullptr});
+    }
+    Report(++visited, total, kTextReadTarget);
+  }
+  return true;
+}
+
+void PackMerger::MergeInKeyOrder(const std::vector<OutputEntry>& kept, std::vector<OutputEntry>* entries) const {
+  entries->reserve(kept.size() + merged_.size());
+  auto next = kept.begin();
+  for (const auto& [key, update] : merged_) {
+    while (next != kept.end() && next->key < key) entries->push_back(*next++);
+    entries->push_back(OutputEntry{key, update.length, update.storedLength, 0, &update});
+  }
+  entries->insert(entries->end(), next, kept.end());
+}
+
+bool PackMerger::WriteNewPack(const std::vector<OutputEntry>& entries, TransferStream* out) {
+  const auto count = static_cast<uint32_t>(entries.size());
+  const int64_t headBytes = kPackHeaderSize + static_cast<int64_t>(count) * kPackIndexEntrySize;
+  if (headBytes > kMaxStoredFormStart) return false;
+  MemBlock head;
+  if (head.Resize(static_cast<int32_t>(headBytes)) == nullptr) return false;
+  StorePackHeader(head.Data(), kPackMagicUpdate, count, targetCodec_);
+  int64_t position = headBytes;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (position > kMaxStoredFormStart) return false;
+    const OutputEntry& entry = entries[i];
+    StorePackIndexEntry(head.Data() + kPackHeaderSize + static_cast<int64_t>(i) * kPackIndexEntrySize,
+                        PackIndexEntry{entry.key, static_cast<uint32_t>(position), entry.length});
+    position += entry.storedLength;
+  }
+
+  StreamWriteBuffer output(out, kCopyBufferSize);
+  if (!output.Append(head.Data(), static_cast<uint32_t>(headBytes))) return false;
+  head.Release();
+  Report(0, count, kTextWritePack);
+  for (uint32_t k = 1; k <= count; ++k) {
+    const OutputEntry& entry = entries[k - 1];
+    bool copied = false;
+    if (entry.update != nullptr) {
+      copied = output.Append(entry.update->data.get(), entry.storedLength);
+    } else {
+      copied = stream_.Seek(static_cast<int32_t>(entry.targetOffset), 0) == 0 &&
+               output.CopyFrom(&stream_, entry.storedLength);
+    }
+    if (!copied) return false;
+    Report(k, count, kTextWritePack);
+    if (progressFn_ != nullptr) progressFn_(progressContext_, k, count);
+  }
+  return output.FlushToStream();
+}
+
+bool PackMerger::WriteMerged() {
+  if (!stream_.IsOpen()) return false;
+  if (merged_.empty()) {
+    stream_.Close();
+    return true;
+  }
+  std::vector<OutputEntry> kept;
+  if (!ReadKeptEntries(&kept)) return false;
+  const auto visited = static_cast<uint32_t>(targetIndex_.size());
+  std::vector<OutputEntry> entries;
+  MergeInKeyOrder(kept, &entries);
+  kept = std::vector<OutputEntry>();
+
+  ReplacementFile replacement(env_);
+  if (!replacement.Create(targetPath_)) {
+    stream_.Close();
+    Report(visited, visited, kTextCannotWrite);
+    return false;
+  }
+  const bool written = WriteNewPack(entries, replacement.stream());
+  // The old target is closed before it is replaced: some systems refuse to replace an open file.
+  stream_.Close();
+  targetIndex_.clear();
+  if (!written) return false;
+  if (!replacement.Commit()) {
+    Report(visited, visited, kTextCannotWrite);
+    return false;
+  }
+  merged_.clear();
+  return true;
+}

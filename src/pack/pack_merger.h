@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "pack/merge_reporter.h"
+#include "pack/pack_format.h"
+#include "pack/stored_entry.h"
+#include "pack/transfer_stream.h"
+#include "platform/env.h"
+
+// Brings a pack (the target) up to date with the entries of an update pack. Stored forms are
+// copied byte for byte, never decoded. The new pack ("UpdatePK", the target's codec type, index
+// sorted by key, stored forms back to back in key order right after the index) is written beside
+// the target and put in its place only when complete, so the target is at every moment either
+// the old pack or the whole new one. Kept target entries are streamed from the old file through
+// one fixed buffer; only the update's entries are held in memory.
+class PackMerger {
+ public:
+  using ProgressFn = void (*)(void* context, uint32_t done, uint32_t total);
+  static constexpr int kTargetPathSize = 260;
+  static constexpr int32_t kCopyBufferSize = 1 << 20;
+
+  explicit PackMerger(Env* env = Env::Default());
+  ~PackMerger() = default;
+  PackMerger(const PackMerger&) = delete;
+  PackMerger& operator=(const PackMerger&) = delete;
+
+  // Called with k = 1..n of n while the new pack is written.
+  void SetProgressCallback(ProgressFn function, void* context);
+  // Optional observer of the stages; null detaches. Not owned.
+  void SetReporter(MergeReporter* reporter);
+
+  // Opens the target for reading (mode 0; any other mode is refused, the target would be
+  // truncated) and loads its index. The name is relative to the current directory, which must be
+  // the same at WriteMerged.
+  bool OpenTarget(const char* name, int mode);
+  // Takes one entry as a replacement or an addition (the later of two with one key wins). On
+  // success the record is emptied and its buffer belongs to the merger. False without a target,
+  // a record or its data.
+  bool AddEntry(StoredEntry* entry);
+  // Takes every entry of a pack image through AddEntry; true even when AddEntry refuses them
+  // (no target). False for a missing image, a wrong magic, an index or a stored form that
+  // reaches past the image's end, an entry too long for a pack, or (with a target open) a codec
+  // type other than the target's. A refused image adds nothing.
+  bool LoadUpdate(const uint8_t* image, int64_t length);
+  // Writes the merged pack in the target's place. With nothing added the target stays as it was.
+  bool WriteMerged();
+
+ private:
+  // One entry of the new pack: from the update (entry set) or copied from the target's offset.
+  struct OutputEntry {
+    uint32_t key;
+    uint32_t length;
+    uint32_t storedLength;
+    uint32_t targetOffset;
+    const StoredEntry* update;
+  };
+
+  bool CheckUpdateImage(const uint8_t* image, int64_t length) const;
+  bool ReadKeptEntries(std::vector<OutputEntry>* kept);
+  bool MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetSize, uint32_t* storedLength);
+  void MergeInKeyOrder(const std::vector<OutputEntry>& kept, std::vector<OutputEntry>* entries) const;
+  bool WriteNewPack(const std::vector<OutputEntry>& entries, TransferStream* out);
+  void Report(uint32_t done, uint32_t total, const char* text);
+
+  Env* env_;
+  char targetPath_[kTargetPathSize] = {};
+  MergeReporter* reporter_ = nullptr;
+  ProgressFn progressFn_ = nullptr;
+  void* progressContext_ = nullptr;
+  TransferStream stream_;
+  uint32_t targetCount_ = 0;
+  int32_t targetCodec_ = 0;
+  // A later duplicate key replaces an earlier one; length 0 marks an entry the update replaces.
+  std::map<uint32_t, PackIndexEntry> targetIndex_;
+  std::map<uint32_t, StoredEntry> merged_;
+};

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+
+#include "base/mem_block.h"
+#include "pack/transfer_stream.h"
+
+// Collects output in one fixed buffer and hands it to a stream in large sequential writes, so
+// that small records never become small writes. Bytes still in the buffer are lost unless
+// FlushToStream is called.
+class StreamWriteBuffer {
+ public:
+  StreamWriteBuffer(TransferStream* out, int32_t capacity);
+  StreamWriteBuffer(const StreamWriteBuffer&) = delete;
+  StreamWriteBuffer& operator=(const StreamWriteBuffer&) = delete;
+
+  // False when the buffer could not be obtained.
+  bool IsReady() const { return buffer_.Data() != nullptr; }
+  bool Append(const uint8_t* bytes, uint32_t n);
+  // Moves n bytes from the source's position through the buffer; false on a short read.
+  bool CopyFrom(TransferStream* source, uint32_t n);
+  // Writes what the buffer holds; false when the stream took less.
+  bool FlushToStream();
+
+ private:
+  bool WriteOut(const uint8_t* bytes, uint32_t n);
+
+  TransferStream* out_;
+  MemBlock buffer_;
+  uint32_t used_ = 0;
+};
