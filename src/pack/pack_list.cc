@@ -1,0 +1,75 @@
+#include "pack/pack_list.h"
+
+#include <cstdio>
+
+#include "base/debug_output.h"
+
+namespace {
+PackList* g_currentPackList = nullptr;
+}
+
+PackList* CurrentPackList() { return g_currentPackList; }
+
+PackList::PackList() { g_currentPackList = this; }
+
+PackList::~PackList() {
+  if (g_currentPackList == this) g_currentPackList = nullptr;
+  CloseAll();
+}
+
+int PackList::OpenPack(const char* path, int32_t version) {
+  if (count_ == 0) CloseAll();
+  if (count_ >= kMaxPacks) {
+    DebugPrint("PakList Open : %s ... Fail", path);
+    return 0;
+  }
+  PackFile& pack = packs_[count_];
+  if (!pack.Open(path)) {
+    DebugPrint("PakList Open : %s ... Fail", path);
+    return 0;
+  }
+  if (version != 0) {
+    char versionName[16];
+    std::snprintf(versionName, sizeof versionName, "%d.ver", version);
+    uint32_t offset = 0;
+    uint32_t length = 0;
+    if (!pack.Find(versionName, &offset, &length)) {
+      pack.Close();
+      return 0;
+    }
+  }
+  ++count_;
+  DebugPrint("PakList Open : %s ... Ok", path);
+  return 1;
+}
+
+void PackList::CloseAll() {
+  for (int32_t slot = 0; slot < count_; ++slot) packs_[slot].Close();
+  count_ = 0;
+  current_ = 0;
+}
+
+int PackList::Find(const char* name, uint32_t* offset, uint32_t* length) {
+  if (count_ == 0 || name == nullptr || name[0] == '\0') return -1;
+  for (int32_t slot = 0; slot < count_; ++slot) {
+    if (packs_[slot].Find(name, offset, length)) {
+      current_ = slot;
+      return slot;
+    }
+  }
+  return -1;
+}
+
+bool PackList::SetCurrent(int32_t slot) {
+  if (slot < 0 || slot >= count_) return false;
+  current_ = slot;
+  return true;
+}
+
+int32_t PackList::ReadCurrent(void* buffer, int32_t n) { return packs_[current_].Read(buffer, n); }
+
+int32_t PackList::SeekCurrent(int32_t offset, int origin) {
+  return packs_[current_].Seek(offset, origin);
+}
+
+int PackList::DecodeCurrent(CodecBuffers& record) { return packs_[current_].Decode(record); }
