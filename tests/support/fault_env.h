@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+
+#include "platform/env.h"
+
+// The platform's environment with faults on demand: the n-th read or write of any file it opened
+// fails (a write half-done, as on a full disk), or every flush, create or rename fails. Writes
+// can be slowed down to spread them over time. Counters run over all files it opened.
+class FaultEnv final : public Env {
+ public:
+  explicit FaultEnv(Env* base = Env::Default()) : base_(base) {}
+
+  int failWriteAt = 0;  // 1-based; 0 never
+  int failReadAt = 0;
+  bool failFlush = false;
+  bool failCreate = false;
+  bool failRename = false;
+  int writeDelayMs = 0;
+  int writes = 0;
+  int reads = 0;
+  int flushes = 0;
+  int renames = 0;
+
+  std::unique_ptr<PlatformFile> OpenRead(const char* path) override;
+  std::unique_ptr<PlatformFile> Create(const char* path) override;
+  std::unique_ptr<PlatformFile> OpenAlways(const char* path) override;
+  bool SetNormalAttributes(const char* path) override { return base_->SetNormalAttributes(path); }
+  bool DeleteFile(const char* path) override { return base_->DeleteFile(path); }
+  bool RenameReplace(const char* from, const char* to) override;
+  bool GetCurrentDir(std::string* out) override { return base_->GetCurrentDir(out); }
+  bool SetCurrentDir(const char* path) override { return base_->SetCurrentDir(path); }
+  bool NameExists(const char* pattern) override { return base_->NameExists(pattern); }
+  bool CreateFolder(const char* path) override { return base_->CreateFolder(path); }
+  DriveType GetDriveType(char letter) override { return base_->GetDriveType(letter); }
+  bool ExecutablePath(std::string* out) override { return base_->ExecutablePath(out); }
+  void SleepMs(int milliseconds) override { base_->SleepMs(milliseconds); }
+
+ private:
+  std::unique_ptr<PlatformFile> Wrap(std::unique_ptr<PlatformFile> file);
+
+  Env* base_;
+};
