@@ -1,5 +1,6 @@
 #include "codec/codec_factory.h"
 
+#include "codec/lha_codec.h"
 #include "codec/store_codec.h"
 
 // The factory is the one place besides the memory manager that owns codec objects by pointer.
@@ -8,6 +9,9 @@ void g_CreateCodec(Codec** out, CodecType type) {
   switch (type) {
     case kCodecStore:
       *out = new StoreCodec();
+      break;
+    case kCodecLha:
+      *out = new LhaCodec();
       break;
     default:
       break;
@@ -19,6 +23,9 @@ void g_ReleaseCodec(Codec** inout, CodecType type) {
   switch (type) {
     case kCodecStore:
       delete static_cast<StoreCodec*>(*inout);
+      break;
+    case kCodecLha:
+      delete static_cast<LhaCodec*>(*inout);
       break;
     default:
       break;
