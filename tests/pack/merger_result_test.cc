@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "base/data_file.h"
+#include "base/file_source.h"
 #include "base/mem_alloc.h"
 #include "codec/codec_factory.h"
+#include "pack/pack_list.h"
 #include "pack/pack_merger.h"
 #include "pack/pack_writer.h"
 #include "support/fault_env.h"
@@ -89,6 +92,37 @@ TEST_P(PackMergerCodecTest, ResultEqualsThePackBuiltFromTheMergedEntries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, PackMergerCodecTest, ::testing::Values(kCodecStore, kCodecLha, kCodecLzo, kCodecZlib));
+
+TEST_F(PackMergerTest, MergedPackReadsBackThroughDataFile) {
+  const CodecType codec = CodecHandle(kCodecLha) ? kCodecLha : kCodecStore;
+  PackWriter target(codec, kPackMagicData);
+  target.AddBytes("data/a.txt", "alpha");
+  target.AddBytes("data/b.bin", PlainBytes(6, 200000, true));
+  target.AddBytes("c.txt", PlainBytes(7, 70000));
+  std::string error;
+  ASSERT_EQ(target.Write("Patch.dat", &error), 1) << error;
+  PackWriter update(codec, kPackMagicUpdate);
+  update.AddBytes("data/b.bin", PlainBytes(8, 140000, true));
+  update.AddBytes("d.txt", "delta");
+  const std::string image = update.Build(&error);
+  ASSERT_TRUE(MergeInto(Env::Default(), "Patch.dat", image)) << error;
+
+  PackList packs;
+  ASSERT_EQ(packs.OpenPack("Patch.dat", 0), 1);
+  SelectFileSource(kPackOnly);
+  for (const auto& [name, plain] : std::vector<std::pair<std::string, std::string>>{
+           {"data\\a.txt", "alpha"}, {"data\\b.bin", PlainBytes(8, 140000, true)},
+           {"c.txt", PlainBytes(7, 70000)}, {"d.txt", "delta"}}) {
+    SCOPED_TRACE(name);
+    DataFile file;
+    ASSERT_EQ(file.Open(name.c_str()), 1);
+    ASSERT_EQ(file.Size(), static_cast<int32_t>(plain.size()));
+    std::string read(plain.size(), '\0');
+    EXPECT_EQ(file.Read(read.data(), file.Size()), file.Size());
+    EXPECT_TRUE(read == plain);
+  }
+  SelectFileSource(kDiskThenPack);
+}
 
 TEST_F(PackMergerTest, UnsortedDataPackComesBackSortedAsUpdatePack) {
   const std::string a = PlainBytes(4, kPackBlockSize + 9);
