@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+
+#include "base/little_endian.h"
+
+// Reads a deflate bit stream least significant bit first through a 64-bit buffer. Past the end
+// of the data it feeds zero bytes and counts them, so a caller can tell whether any bit it used
+// was one that the data does not hold.
+class DeflateBitReader {
+ public:
+  DeflateBitReader(const uint8_t* data, uint32_t size) : data_(data), size_(size) {}
+
+  // Tops the buffer up to at least 56 bits.
+  void Refill() {
+    if (position_ <= size_ && size_ - position_ >= 8) {
+      uint64_t word = LoadLE32(data_ + position_) |
+                      (static_cast<uint64_t>(LoadLE32(data_ + position_ + 4)) << 32);
+      buffer_ |= word << bitCount_;
+      position_ += (63 - bitCount_) >> 3;
+      bitCount_ |= 56;
+      return;
+    }
+    while (bitCount_ <= 56) {
+      uint64_t byte = 0;
+      if (position_ < size_) {
+        byte = data_[position_];
+      } else {
+        ++zeroBytes_;
+      }
+      ++position_;
+      buffer_ |= byte << bitCount_;
+      bitCount_ += 8;
+    }
+  }
+
+  // The next bits, lowest first; valid for as many bits as the last Refill left.
+  uint64_t Peek() const { return buffer_; }
+  void Drop(uint32_t n) {
+    buffer_ >>= n;
+    bitCount_ -= n;
+  }
+  // Up to 32 bits, refilling as needed.
+  uint32_t Take(uint32_t n) {
+    if (bitCount_ < n) Refill();
+    auto value = static_cast<uint32_t>(buffer_ & ((uint64_t{1} << n) - 1));
+    Drop(n);
+    return value;
+  }
+
+  void AlignToByte() { Drop(bitCount_ & 7); }
+
+  // Skips to the next byte boundary and then over n whole bytes: false when they are not there.
+  bool SkipBytes(uint32_t n) {
+    AlignToByte();
+    uint64_t at = position_ - bitCount_ / 8;
+    if (at + n > size_) return false;
+    position_ = static_cast<uint32_t>(at + n);
+    buffer_ = 0;
+    bitCount_ = 0;
+    zeroBytes_ = 0;
+    return true;
+  }
+
+  // True once a consumed bit lay beyond the end of the data.
+  bool Overrun() const { return zeroBytes_ * 8 > bitCount_; }
+
+ private:
+  const uint8_t* data_;
+  uint32_t size_;
+  uint32_t position_ = 0;
+  uint32_t bitCount_ = 0;
+  uint32_t zeroBytes_ = 0;
+  uint64_t buffer_ = 0;
+};
