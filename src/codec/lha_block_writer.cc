@@ -74,7 +74,8 @@ void LhaBlockWriter::SendBlock() {
     int tableRoot = builder_.Build(kLhaCodeLengthAlphabet, tableFrequencies_.data(),
                                    tableLengths_.data(), tableCodes_.data());
     if (tableRoot >= kLhaCodeLengthAlphabet) {
-      WriteCodeLengthTable(tableLengths_.data(), kLhaCodeLengthAlphabet, kLhaCodeLengthCountBits, 3);
+      WriteCodeLengthTable(tableLengths_.data(), kLhaCodeLengthAlphabet, kLhaCodeLengthCountBits,
+                           3);
     } else {
       bits_.PutBits(kLhaCodeLengthCountBits, 0);
       bits_.PutBits(kLhaCodeLengthCountBits, static_cast<uint32_t>(tableRoot));

@@ -11,11 +11,11 @@ class LhaDecodeTable {
 
   LhaDecodeTable(int alphabetSize, int lookupBits);
 
-  // Every symbol position decodes to `symbol` and takes no bits.
+  // Every bit pattern decodes to `symbol` and takes no bits.
   void SetSingleSymbol(uint32_t symbol);
   // Builds from the code lengths of all symbols. False, and the table must not be used, when a
-  // length is above 16 or the lengths do not form a complete prefix code; lengths that are all zero make
-  // an empty code, whose every use answers kNoSymbol.
+  // length is above 16 or the lengths do not form a complete prefix code; lengths that are all zero
+  // make an empty code, whose every use answers kNoSymbol.
   bool Build(const uint8_t* lengths);
 
   // `peek` holds the next 16 bits of the stream. Returns the symbol and sets `bits` to the

@@ -14,9 +14,7 @@ constexpr int kTableLookupBits = 8;
 constexpr int kCodeLengthZeroCountAfter = 3;
 constexpr int kNoZeroCount = -1;
 
-void ShowBadTable() {
-  CurrentUiServices()->ShowMessageBox(nullptr, "Lha Decode: Bad table", "");
-}
+void ShowBadTable() { CurrentUiServices()->ShowMessageBox(nullptr, "Lha Decode: Bad table", ""); }
 
 // Copies `length` bytes from `distance` back, one after the other, so that a match may overlap its
 // own output. Bytes before the start of the destination are the zeroed window's.
