@@ -114,7 +114,7 @@ int PackWriter::Emit(const std::function<bool(const std::string&)>& append, std:
   auto* headBytes = reinterpret_cast<uint8_t*>(head->data());
   StorePackHeader(headBytes, magic_, count, codecType_);
   if (!append(*head)) {
-    *error = "cannot write the pack";
+    *error = "cannot write the file";
     return 0;
   }
   PackEntryEncoder encoder(codecType_);
@@ -130,7 +130,7 @@ int PackWriter::Emit(const std::function<bool(const std::string&)>& append, std:
     StorePackIndexEntry(headBytes + kPackHeaderSize + kPackIndexEntrySize * i,
                         {entries_[i].key, static_cast<uint32_t>(offset), length});
     if (!append(stored)) {
-      *error = "cannot write the pack";
+      *error = "cannot write the file";
       return 0;
     }
     offset += stored.size();
@@ -153,7 +153,7 @@ std::string PackWriter::Build(std::string* error) {
 int PackWriter::Write(const char* path, std::string* error) {
   DiskFile file;
   if (!file.Create(path)) {
-    *error = std::string("cannot create '") + path + "'";
+    *error = "cannot create the file";
     return 0;
   }
   std::string head;
@@ -165,14 +165,13 @@ int PackWriter::Write(const char* path, std::string* error) {
   if (written) {
     const auto n = static_cast<int32_t>(head.size());
     written = file.Seek(0, 0) == 0 && file.Write(head.data(), n) == n && file.Flush();
-    if (!written) *error = std::string("cannot write '") + path + "'";
+    if (!written) *error = "cannot write the file";
   }
   file.Close();
   if (!written) {
     char resolved[kPathBufferSize];
     ResolvePath(resolved, path);
     Env::Default()->DeleteFile(resolved);
-    if (error->find(path) == std::string::npos) *error = std::string(path) + ": " + *error;
   }
   return written ? 1 : 0;
 }

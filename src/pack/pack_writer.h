@@ -31,8 +31,8 @@ class PackWriter {
   // An entry given already in stored form (block table and blocks) with its plain length.
   void AddStored(uint32_t key, uint32_t length, std::string storedForm);
 
-  // Writes the pack to a base library name: 1 when written. 0 with *error naming the entry or the
-  // file and the cause; a partly written file is deleted.
+  // Writes the pack to a base library name: 1 when written. 0 with the cause in *error (naming
+  // the entry when one is at fault); a partly written file is deleted.
   int Write(const char* path, std::string* error);
   // The whole pack as bytes, built in memory: empty with *error on failure.
   std::string Build(std::string* error);

@@ -1,0 +1,171 @@
+// Runs the built packtool program the way a publisher would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "codec/codec_factory.h"
+#include "pack/pack_writer.h"
+#include "support/merge_packs.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct RunResult {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+class PacktoolTest : public ::testing::Test {
+ protected:
+  RunResult Run(const std::string& args) {
+    const std::string command = std::string("'") + MW_BINARY_DIR + "/packtool' " + args +
+                                " >run.out 2>run.err </dev/null";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir_.Read("run.out"), dir_.Read("run.err")};
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(PacktoolTest, CreateListExtractVerifyRoundTrip) {
+  const std::string big = PlainBytes(7, 70000, true) + PlainBytes(8, 65536);
+  dir_.Write("src/Data/A.txt", "alpha");
+  dir_.Write("src/Data/Sub/B.bin", big);
+  dir_.Write("src/root.txt", "root file");
+  dir_.Write("src/empty.txt", "");
+  dir_.Write("names.txt", "Data\\A.txt\r\nData\\Sub\\B.bin\nroot.txt\nempty.txt\n");
+  for (const char* codec : {"store", "zlib", "lzo", "lha"}) {
+    const CodecType type = std::string(codec) == "store" ? kCodecStore
+                           : std::string(codec) == "zlib" ? kCodecZlib
+                           : std::string(codec) == "lzo"  ? kCodecLzo
+                                                          : kCodecLha;
+    if (!CodecHandle(type)) continue;  // not built yet
+    SCOPED_TRACE(codec);
+    RunResult created = Run(std::string("create p.dat --codec ") + codec + " src");
+    ASSERT_EQ(created.code, 0) << created.err;
+
+    RunResult listed = Run("list p.dat --names names.txt");
+    ASSERT_EQ(listed.code, 0) << listed.err;
+    EXPECT_NE(listed.out.find("Data\\Sub\\B.bin"), std::string::npos) << listed.out;
+    char key[16];
+    std::snprintf(key, sizeof key, "%08X", PackKeyForName("data/a.txt"));
+    EXPECT_NE(listed.out.find(std::string(key) + " "), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("4 entries, codec " + std::string(codec)), std::string::npos);
+    EXPECT_NE(listed.out.find("magic DATAPACK"), std::string::npos);
+
+    RunResult extracted = Run("extract p.dat Data\\\\Sub\\\\B.bin data/a.txt empty.txt -o out");
+    ASSERT_EQ(extracted.code, 0) << extracted.err;
+    EXPECT_EQ(dir_.Read("out/Data/Sub/B.bin"), big);
+    EXPECT_EQ(dir_.Read("out/data/a.txt"), "alpha");
+    EXPECT_TRUE(dir_.Exists("out/empty.txt"));
+    EXPECT_EQ(Run("verify p.dat").code, 0);
+  }
+}
+
+TEST_F(PacktoolTest, CreatesFromANamesFileWithTheChosenMagic) {
+  dir_.Write("files/a.txt", "A");
+  dir_.Write("files/b/c.txt", "C");
+  dir_.Write("list.txt", "a.txt\nb\\c.txt\n");
+  RunResult created = Run("create u.mup --codec store --magic UpdatePK --names list.txt --root files");
+  ASSERT_EQ(created.code, 0) << created.err;
+  EXPECT_EQ(dir_.Read("u.mup").substr(0, 8), "UpdatePK");
+  RunResult extracted = Run("extract u.mup --names list.txt -o x");
+  ASSERT_EQ(extracted.code, 0) << extracted.err;
+  EXPECT_EQ(dir_.Read("x/b/c.txt"), "C");
+}
+
+TEST_F(PacktoolTest, UsageErrorsExitWithTwo) {
+  dir_.Write("src/a.txt", "A");
+  for (const char* args : {"", "bogus", "list", "create p.dat src", "create p.dat --codec bogus src",
+                           "create p.dat --codec store", "create p.dat --codec store --magic NOPE src",
+                           "create p.dat --codec store src --names n.txt --root r", "extract p.dat",
+                           "hash", "merge a.dat", "list p.dat --unknown"}) {
+    SCOPED_TRACE(args);
+    RunResult result = Run(args);
+    EXPECT_EQ(result.code, 2);
+    EXPECT_FALSE(result.err.empty());
+  }
+  for (const char* args : {"--help", "list --help", "extract --help", "create --help",
+                           "verify --help", "merge --help", "hash --help"}) {
+    SCOPED_TRACE(args);
+    RunResult result = Run(args);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_NE(result.out.find("Usage"), std::string::npos);
+  }
+}
+
+TEST_F(PacktoolTest, DamagedPacksFailNamingTheFileAndTheEntry) {
+  dir_.Write("junk.dat", "this is not a pack");
+  for (const char* command : {"list junk.dat", "verify junk.dat", "extract junk.dat a.txt"}) {
+    RunResult result = Run(command);
+    EXPECT_EQ(result.code, 1) << command;
+    EXPECT_NE(result.err.find("junk.dat: not a pack"), std::string::npos) << result.err;
+  }
+  EXPECT_NE(Run("verify missing.dat").err.find("missing.dat: cannot open"), std::string::npos);
+
+  PackWriter writer(kCodecStore);
+  writer.AddBytes("good.txt", "fine");
+  // A last block whose table value reaches past the end of the file.
+  writer.AddStored(PackKeyForName("bad.txt"), 10, std::string("\x30\x75", 2) + "0123456789");
+  std::string error;
+  ASSERT_EQ(writer.Write("damaged.dat", &error), 1) << error;
+  RunResult verified = Run("verify damaged.dat");
+  EXPECT_EQ(verified.code, 1);
+  char key[16];
+  std::snprintf(key, sizeof key, "%08X", PackKeyForName("bad.txt"));
+  EXPECT_NE(verified.err.find(key), std::string::npos) << verified.err;
+  EXPECT_NE(verified.err.find("passes the end of the pack"), std::string::npos) << verified.err;
+  EXPECT_NE(verified.out.find("2 entries checked, 1 bad"), std::string::npos) << verified.out;
+  EXPECT_EQ(Run("extract damaged.dat bad.txt -o out").code, 1);
+  EXPECT_EQ(Run("extract damaged.dat good.txt missing.txt -o out").code, 1);
+  EXPECT_EQ(dir_.Read("out/good.txt"), "fine");
+}
+
+TEST_F(PacktoolTest, ExtractRefusesNamesThatLeaveTheOutputFolder) {
+  PackWriter writer(kCodecStore);
+  for (const char* name : {"../up.txt", "/abs.txt", "\\root.txt", "C:drive.txt", "a/../../b.txt"}) {
+    writer.AddBytes(name, "escaped");
+  }
+  std::string error;
+  ASSERT_EQ(writer.Write("evil.dat", &error), 1) << error;
+  RunResult result = Run("extract evil.dat ../up.txt /abs.txt \\\\root.txt C:drive.txt "
+                         "a/../../b.txt -o out/deeper");
+  EXPECT_EQ(result.code, 1);
+  EXPECT_NE(result.err.find("../up.txt: refused"), std::string::npos) << result.err;
+  EXPECT_FALSE(dir_.Exists("out"));
+  EXPECT_FALSE(dir_.Exists("up.txt"));
+  EXPECT_FALSE(dir_.Exists("b.txt"));
+}
+
+TEST_F(PacktoolTest, HashPrintsTheLookupKeys) {
+  RunResult result = Run("hash abc 'Data\\Map.TXT' ''");
+  ASSERT_EQ(result.code, 0) << result.err;
+  char expected[128];
+  std::snprintf(expected, sizeof expected, "8511AB55  abc\n%08X  Data\\Map.TXT\n7AE8D31F  \n",
+                PackKeyForName("data/map.txt"));
+  EXPECT_EQ(result.out, expected);
+}
+
+TEST_F(PacktoolTest, MergeBringsTheTargetUpToDate) {
+  dir_.Write("base/a.txt", "old a");
+  dir_.Write("base/b.txt", "b stays");
+  dir_.Write("upd/a.txt", "new a");
+  dir_.Write("upd/c.txt", "added c");
+  ASSERT_EQ(Run("create Patch.dat --codec store base").code, 0);
+  ASSERT_EQ(Run("create u.dat --codec store --magic UpdatePK upd").code, 0);
+  RunResult merged = Run("merge Patch.dat u.dat");
+  ASSERT_EQ(merged.code, 0) << merged.err;
+  ASSERT_EQ(Run("extract Patch.dat a.txt b.txt c.txt -o out").code, 0);
+  EXPECT_EQ(dir_.Read("out/a.txt"), "new a");
+  EXPECT_EQ(dir_.Read("out/b.txt"), "b stays");
+  EXPECT_EQ(dir_.Read("out/c.txt"), "added c");
+  EXPECT_EQ(Run("merge Patch.dat missing.dat").code, 1);
+  dir_.Write("junk.dat", "junk");
+  EXPECT_EQ(Run("merge junk.dat u.dat").code, 1);
+}
+
+}  // namespace

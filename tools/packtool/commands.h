@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Exit codes of packtool.
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+struct ListOptions {
+  std::string pack;
+  std::string namesFile;
+};
+struct ExtractOptions {
+  std::string pack;
+  std::vector<std::string> names;
+  std::string namesFile;
+  std::string outputFolder = ".";
+};
+struct CreateOptions {
+  std::string pack;
+  std::string codec;
+  std::string magic = "DATAPACK";
+  std::string folder;
+  std::string namesFile;
+  std::string root;
+};
+struct MergeOptions {
+  std::string target;
+  std::string update;
+};
+
+// Each subcommand: its exit code; messages go to stdout, errors to stderr.
+int RunList(const ListOptions& options);
+int RunExtract(const ExtractOptions& options);
+int RunCreate(const CreateOptions& options);
+int RunVerify(const std::string& pack);
+int RunMerge(const MergeOptions& options);
+int RunHash(const std::vector<std::string>& names);
+
+// Prints "packtool: <subject>: <cause>" on stderr.
+void PrintError(const std::string& subject, const std::string& cause);

@@ -1,0 +1,27 @@
+#include "folder_walker.h"
+
+#include <algorithm>
+#include <filesystem>
+
+bool ListFilesBelow(const std::string& folder, std::vector<std::string>* names, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code failure;
+  const fs::path root(folder);
+  if (!fs::is_directory(root, failure)) {
+    *error = "not a folder";
+    return false;
+  }
+  fs::recursive_directory_iterator walk(root, failure);
+  for (const fs::recursive_directory_iterator end; !failure && walk != end; walk.increment(failure)) {
+    if (!walk->is_regular_file(failure)) continue;
+    std::string relative = walk->path().lexically_relative(root).generic_string();
+    std::replace(relative.begin(), relative.end(), '/', '\\');
+    names->push_back(relative);
+  }
+  if (failure) {
+    *error = "cannot read the folder: " + failure.message();
+    return false;
+  }
+  std::sort(names->begin(), names->end());
+  return true;
+}

@@ -1,0 +1,83 @@
+// packtool: lists, extracts, creates, verifies and merges packs, and shows entry keys.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "commands.h"
+#include "tool_paths.h"
+
+void PrintError(const std::string& subject, const std::string& cause) {
+  std::fprintf(stderr, "packtool: %s: %s\n", subject.c_str(), cause.c_str());
+}
+
+int main(int argc, char** argv) {
+  CLI::App app{"Lists, extracts, creates, verifies and merges pack files."};
+  app.require_subcommand(1);
+
+  ListOptions list;
+  CLI::App* listCommand = app.add_subcommand("list", "One line per entry of a pack, and a summary");
+  listCommand->add_option("PACK", list.pack, "The pack file")->required();
+  listCommand->add_option("--names", list.namesFile, "A file of entry names, one per line");
+
+  ExtractOptions extract;
+  CLI::App* extractCommand = app.add_subcommand("extract", "Writes named entries, decoded, to files");
+  extractCommand->add_option("PACK", extract.pack, "The pack file")->required();
+  extractCommand->add_option("NAME", extract.names, "Entry names, '\\' or '/' separated");
+  extractCommand->add_option("--names", extract.namesFile, "A file of entry names to extract");
+  extractCommand->add_option("-o,--output", extract.outputFolder, "The output folder (default .)");
+
+  CreateOptions create;
+  CLI::App* createCommand = app.add_subcommand("create", "Builds a pack from a folder or a names file");
+  createCommand->add_option("PACK", create.pack, "The pack file to write")->required();
+  createCommand->add_option("--codec", create.codec, "store, zlib, lzo or lha")->required();
+  createCommand->add_option("--magic", create.magic, "DATAPACK (default) or UpdatePK");
+  CLI::Option* folder = createCommand->add_option("FOLDER", create.folder, "Pack every file below it");
+  CLI::Option* names = createCommand->add_option("--names", create.namesFile,
+                                                 "A file of entry names, read from below --root");
+  CLI::Option* root = createCommand->add_option("--root", create.root, "The folder of the named files");
+  names->needs(root);
+  root->needs(names);
+  folder->excludes(names);
+  names->excludes(folder);
+
+  std::string verifyPack;
+  CLI::App* verifyCommand = app.add_subcommand("verify", "Decodes every block of every entry");
+  verifyCommand->add_option("PACK", verifyPack, "The pack file")->required();
+
+  MergeOptions merge;
+  CLI::App* mergeCommand = app.add_subcommand("merge", "Merges an update pack into a pack");
+  mergeCommand->add_option("TARGET", merge.target, "The pack to update")->required();
+  mergeCommand->add_option("UPDATE", merge.update, "The update pack")->required();
+
+  std::vector<std::string> hashNames;
+  CLI::App* hashCommand = app.add_subcommand("hash", "Shows the key of each name");
+  hashCommand->add_option("NAME", hashNames, "Entry names")->required();
+
+  // CLI11 reports parse errors by exception; this is the one place they are caught.
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? kExitSuccess : kExitUsage;
+  }
+
+  UseAbsoluteNames();
+  if (*listCommand) return RunList(list);
+  if (*extractCommand) {
+    if (extract.names.empty() && extract.namesFile.empty()) {
+      PrintError("extract", "give at least one NAME or --names FILE");
+      return kExitUsage;
+    }
+    return RunExtract(extract);
+  }
+  if (*createCommand) {
+    if (create.folder.empty() == create.namesFile.empty()) {
+      PrintError("create", "give either FOLDER or --names FILE --root DIR");
+      return kExitUsage;
+    }
+    return RunCreate(create);
+  }
+  if (*verifyCommand) return RunVerify(verifyPack);
+  if (*mergeCommand) return RunMerge(merge);
+  if (*hashCommand) return RunHash(hashNames);
+  return kExitUsage;
+}
