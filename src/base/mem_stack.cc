@@ -43,5 +43,7 @@ void MemStack::Reset(int32_t chunkSize) {
 
 int32_t MemStack::UsedTotal() const {
   if (count_ == 0) return 0;
-  return (count_ - 1) * chunkSize_ + used_;
+  // Large chunks could pass 32 bits; the bound then stays at the largest value.
+  const int64_t total = static_cast<int64_t>(count_ - 1) * chunkSize_ + used_;
+  return total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total);
 }

@@ -102,7 +102,7 @@ void MakeFolders(const char* path) {
     scan = TextLength(g_rootPath) + 1;
   }
   Env* env = Env::Default();
-  for (int i = scan; full[i] != '\0' && i < kPathBufferSize; ++i) {
+  for (int i = scan; i < kPathBufferSize && full[i] != '\0'; ++i) {
     if (full[i] != '\\') continue;
     full[i] = '\0';
     env->CreateFolder(full);

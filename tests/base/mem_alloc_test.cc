@@ -1,0 +1,94 @@
+#include "base/mem_alloc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/recording_ui.h"
+
+namespace {
+
+TEST(MemAllocTest, ZeroSizedBlocksAreUsableAndFreed) {
+  const int before = g_MemLiveBlocks();
+  void* block = g_MemAlloc(0);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(g_MemLiveBlocks(), before + 1);
+  g_MemFree(block);
+  EXPECT_EQ(g_MemLiveBlocks(), before);
+}
+
+TEST(MemAllocTest, BlocksCarryTheirSizeAndGuardInFront) {
+  auto* block = static_cast<uint8_t*>(g_MemAlloc(100));
+  ASSERT_NE(block, nullptr);
+  const auto* words = reinterpret_cast<const uint32_t*>(block);
+  EXPECT_EQ(words[-1], kMemGuard);
+  EXPECT_EQ(static_cast<int32_t>(words[-2]), 100);
+  for (int i = 0; i < 100; ++i) block[i] = static_cast<uint8_t>(i);
+  g_MemFree(block);
+}
+
+TEST(MemAllocTest, NullFreeDoesNothing) {
+  RecordingUi ui;
+  const int before = g_MemLiveBlocks();
+  g_MemFree(nullptr);
+  EXPECT_EQ(g_MemLiveBlocks(), before);
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST(MemAllocTest, NegativeSizesFailWithABox) {
+  RecordingUi ui;
+  EXPECT_EQ(g_MemAlloc(-1), nullptr);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0], "g_MemAlloc() Failed, Size = -1");
+}
+
+TEST(MemAllocTest, PointerIntoABlockIsRefusedAndFreesNothing) {
+  RecordingUi ui;
+  auto* block = static_cast<int32_t*>(g_MemAlloc(64));
+  ASSERT_NE(block, nullptr);
+  block[0] = 4321;        // the size word the middle pointer finds in front of its "guard"
+  block[1] = 0x11111111;  // no guard
+  const int live = g_MemLiveBlocks();
+  g_MemFree(block + 2);
+  EXPECT_EQ(g_MemLiveBlocks(), live);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0], "g_MemFree() Failed, Size = 4321");
+  g_MemFree(block);
+  EXPECT_EQ(g_MemLiveBlocks(), live - 1);
+}
+
+TEST(MemAllocTest, SecondFreeIsRefusedWithoutTouchingFreedMemory) {
+  // Under AddressSanitizer a read of the freed header would end the test.
+  RecordingUi ui;
+  void* block = g_MemAlloc(32);
+  const int live = g_MemLiveBlocks();
+  g_MemFree(block);
+  g_MemFree(block);
+  EXPECT_EQ(g_MemLiveBlocks(), live - 1);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].rfind("g_MemFree() Failed, Size = ", 0), 0u);
+}
+
+TEST(MemAllocTest, LeakReportListsLiveBlocksNewestFirst) {
+  RecordingUi ui(true);
+  void* a = g_MemAlloc(11111);
+  void* b = g_MemAlloc(22222);
+  void* c = g_MemAlloc(33333);
+  g_MemFree(b);
+  g_MemReportLeaks();
+  std::vector<std::string> ours;
+  for (const std::string& line : ui.debugLines) {
+    if (line.find("11111") != std::string::npos || line.find("22222") != std::string::npos ||
+        line.find("33333") != std::string::npos) {
+      ours.push_back(line);
+    }
+  }
+  EXPECT_EQ(ours, (std::vector<std::string>{"MemList::Leak Detected, Size = 33333",
+                                            "MemList::Leak Detected, Size = 11111"}));
+  g_MemFree(a);
+  g_MemFree(c);
+}
+
+}  // namespace

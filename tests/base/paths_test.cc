@@ -1,0 +1,182 @@
+#include "base/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+class PathsTest : public ::testing::Test {
+ protected:
+  ~PathsTest() override {
+    ChangeRootPath(".");
+    ChangeWorkFolder("\\");
+  }
+  static std::string Root() {
+    char out[kPathBufferSize];
+    CopyRootPath(out);
+    return out;
+  }
+  static std::string Work() {
+    char out[kPathBufferSize];
+    CopyWorkFolder(out);
+    return out;
+  }
+  static std::string Resolved(const char* name) {
+    char out[kPathBufferSize];
+    ResolvePath(out, name);
+    return out;
+  }
+  static std::string EntryName(const char* name) {
+    char out[kPathBufferSize];
+    PackEntryName(out, name);
+    return out;
+  }
+};
+
+TEST_F(PathsTest, RootPathLosesOneTrailingBackslash) {
+  const struct {
+    const char* given;
+    const char* kept;
+  } cases[] = {{".", "."}, {"C:\\Game\\", "C:\\Game"}, {"C:\\Game\\\\", "C:\\Game\\"}, {"", ""}};
+  for (const auto& c : cases) {
+    ChangeRootPath(c.given);
+    EXPECT_EQ(Root(), c.kept) << c.given;
+  }
+}
+
+TEST_F(PathsTest, NullRootPathIsTheCurrentDirectory) {
+  TempDir temp;
+  ChangeRootPath(nullptr);
+  EXPECT_EQ(Root(), std::filesystem::current_path().string());
+}
+
+TEST_F(PathsTest, WorkFolderIsRelativeWithATrailingBackslash) {
+  const struct {
+    const char* given;
+    const char* kept;
+  } cases[] = {{"\\", ""},        {"data", "data\\"},      {"\\data\\", "data\\"},
+               {"\\\\x", "\\x\\"}, {"D:\\pack", "D:\\pack\\"}, {"", ""}};
+  for (const auto& c : cases) {
+    ChangeWorkFolder(c.given);
+    EXPECT_EQ(Work(), c.kept) << c.given;
+  }
+}
+
+TEST_F(PathsTest, ResolvePathRules) {
+  ChangeRootPath(".");
+  ChangeWorkFolder("\\");
+  EXPECT_EQ(Resolved("Server.Ini"), ".\\Server.Ini");
+
+  ChangeRootPath("C:\\Game");
+  ChangeWorkFolder("data");
+  EXPECT_EQ(Resolved("a.txt"), "C:\\Game\\data\\a.txt");
+  EXPECT_EQ(Resolved("\\a.txt"), "C:\\Game\\a.txt");
+  EXPECT_EQ(Resolved("D:\\x.txt"), "D:\\x.txt");
+  EXPECT_EQ(Resolved("\\\\server\\share"), "C:\\Game\\\\server\\share");
+
+  ChangeWorkFolder("D:\\pack\\");
+  EXPECT_EQ(Resolved("a.txt"), "D:\\pack\\a.txt");
+}
+
+TEST_F(PathsTest, PackEntryNamesAreLowered) {
+  ChangeWorkFolder("Sub\\");
+  EXPECT_EQ(EntryName("Data\\Map.TXT"), "sub\\data\\map.txt");
+  EXPECT_EQ(EntryName("\\Data\\Map.TXT"), "data\\map.txt");
+  EXPECT_EQ(EntryName("\\\xD6\xD0\x41.TXT"), "\xD6\xD0\x41.txt");
+
+  char out[kPathBufferSize];
+  RootRelativePath(out, "a.txt");
+  EXPECT_STREQ(out, "\\Sub\\a.txt");
+  RootRelativePath(out, "\\a.txt");
+  EXPECT_STREQ(out, "\\a.txt");
+}
+
+TEST_F(PathsTest, LongTextsAreCutToTheBuffers) {
+  const std::string longText(300, 'p');
+  char out[kPathBufferSize + 16];
+  std::memset(out, '#', sizeof out);
+
+  ChangeRootPath(longText.c_str());
+  EXPECT_EQ(Root().size(), 263u);
+  ChangeWorkFolder(longText.c_str());
+  EXPECT_LE(Work().size(), 263u);
+  EXPECT_EQ(Work().back(), '\\');
+
+  ResolvePath(out, longText.c_str());
+  EXPECT_EQ(std::strlen(out), 263u);
+  EXPECT_EQ(out[kPathBufferSize], '#');
+  PackEntryName(out, longText.c_str());
+  EXPECT_EQ(std::strlen(out), 263u);
+  RootRelativePath(out, longText.c_str());
+  EXPECT_EQ(std::strlen(out), 263u);
+  EXPECT_EQ(out[kPathBufferSize], '#');
+}
+
+TEST_F(PathsTest, NamePartsAndExtensions) {
+  char text[64];
+  std::strcpy(text, "a.b.c");
+  ReplaceExtension(text, "txt");
+  EXPECT_STREQ(text, "a.txt");
+  std::strcpy(text, "abc");
+  ReplaceExtension(text, "txt");
+  EXPECT_STREQ(text, "abc.txt");
+
+  const struct {
+    const char* path;
+    const char* fileName;
+    const char* folder;
+  } cases[] = {
+      {"C:\\dir\\file.txt", "file.txt", "C:\\dir"},
+      {"abcdef", "abcdef", ""},
+      {"\\abcdef", "abcdef", ""},
+      {"a\\b", "#", "#"},  // shorter than 5 characters: untouched
+  };
+  for (const auto& c : cases) {
+    std::strcpy(text, "#");
+    FileNamePart(text, c.path);
+    EXPECT_STREQ(text, c.fileName) << c.path;
+    std::strcpy(text, "#");
+    FolderPart(text, c.path);
+    EXPECT_STREQ(text, c.folder) << c.path;
+  }
+}
+
+TEST_F(PathsTest, MakeFoldersAndPathExists) {
+  TempDir temp;
+  MakeFolders("a\\b\\c\\");
+  MakeFolders("\\x\\y");
+  MakeFolders("a\\b");  // existing folders are no error
+  MakeFolders("");
+  MakeFolders(nullptr);
+  EXPECT_TRUE(std::filesystem::is_directory(temp.path() + "/a/b/c"));
+  EXPECT_TRUE(std::filesystem::is_directory(temp.path() + "/x/y"));
+  temp.Write("a/file.txt", "x");
+  EXPECT_EQ(PathExists("a\\b"), 1);
+  EXPECT_EQ(PathExists("a\\file.txt"), 1);
+  EXPECT_EQ(PathExists("a\\*.txt"), 1);
+  EXPECT_EQ(PathExists("a\\*.dat"), 0);
+  EXPECT_EQ(PathExists("missing"), 0);
+}
+
+TEST_F(PathsTest, MakeFoldersStaysInsideItsBufferForALongRootPath) {
+  TempDir temp;
+  // The root fills the whole buffer: there is nothing left to scan, and nothing to overrun.
+  ChangeRootPath(std::string(263, 'r').c_str());
+  MakeFolders("\\x");
+  MakeFolders("y\\z");
+  ChangeRootPath(".");
+  EXPECT_EQ(PathExists("x"), 0);
+}
+
+TEST_F(PathsTest, CdromPathIsEmptyWithoutDriveLetters) {
+  char out[kPathBufferSize] = "#";
+  CdromPath(out, "\\a.txt");
+  EXPECT_STREQ(out, "");
+}
+
+}  // namespace
