@@ -195,18 +195,31 @@ bool PackMerger::WriteNewPack(const std::vector<OutputEntry>& entries, TransferS
   if (!output.Append(head.Data(), static_cast<uint32_t>(headBytes))) return false;
   head.Release();
   Report(0, count, kTextWritePack);
-  for (uint32_t k = 1; k <= count; ++k) {
+  int64_t targetPosition = -1;  // where the target stream stands after the last copy
+  for (uint32_t k = 1; k <= count;) {
     const OutputEntry& entry = entries[k - 1];
+    uint32_t last = k;  // the run of entries [k, last] goes out in one piece
     bool copied = false;
     if (entry.update != nullptr) {
       copied = output.Append(entry.update->data.get(), entry.storedLength);
     } else {
-      copied = stream_.Seek(static_cast<int32_t>(entry.targetOffset), 0) == 0 &&
-               output.CopyFrom(&stream_, entry.storedLength);
+      // Kept entries that lie back to back in the target are copied as one run.
+      uint64_t runBytes = entry.storedLength;
+      while (last < count && entries[last].update == nullptr &&
+             entries[last].targetOffset == entries[last - 1].targetOffset + static_cast<uint64_t>(entries[last - 1].storedLength) &&
+             runBytes + entries[last].storedLength <= kMaxStoredFormStart) {
+        runBytes += entries[last].storedLength;
+        ++last;
+      }
+      copied = (targetPosition == entry.targetOffset || stream_.Seek(static_cast<int32_t>(entry.targetOffset), 0) == 0) &&
+               output.CopyFrom(&stream_, static_cast<uint32_t>(runBytes));
+      targetPosition = copied ? static_cast<int64_t>(entry.targetOffset + runBytes) : -1;
     }
     if (!copied) return false;
-    Report(k, count, kTextWritePack);
-    if (progressFn_ != nullptr) progressFn_(progressContext_, k, count);
+    for (; k <= last; ++k) {
+      Report(k, count, kTextWritePack);
+      if (progressFn_ != nullptr) progressFn_(progressContext_, k, count);
+    }
   }
   return output.FlushToStream();
 }

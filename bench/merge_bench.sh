@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Whole-process benchmark of the pack merger against a plain copy of the target.
+#
+# For each target size (MiB) given (default: 256 1024) it builds, under bench/data/merge/, a
+# store-codec target of 20,000 entries and a 64 MiB update that replaces 5 % and adds 1 % of
+# them, then measures in the same run:
+#   - the wall time of `dd if=target of=copy bs=1M conv=fsync` (the floor: read and write the
+#     target once, durably), and of merge_driver (read phase, new pack beside the target,
+#     flush, rename); each twice, the better run counts;
+#   - the merge's peak resident memory with /usr/bin/time -v.
+# Targets: merge time <= 1.3 x the copy; peak RSS <= 2 x the update + 64 MiB.
+# The big files are deleted afterwards.
+#
+# Usage: bench/merge_bench.sh [target MiB ...]
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/.." && pwd)
+build="$root/build-merge-bench"
+data="$here/data/merge"
+entries=20000
+update_mib=64
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(256 1024)
+
+if [ ! -x /usr/bin/time ]; then
+  echo "merge_bench: installing the 'time' package" >&2
+  apt-get install -y --no-install-recommends time >/dev/null
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMW_TESTS=OFF -DMW_BENCH=OFF >/dev/null
+ninja -C "$build" -j2 mwcore >/dev/null
+libs="$build/libmwcore.a -lz -ldeflate -llzo2 -lpthread"
+for tool in make_merge_data merge_driver; do
+  c++ -std=c++20 -O2 -Wall -Wextra -Werror -I"$root/src" -isystem /usr/include/lzo \
+    "$here/$tool.cc" $libs -o "$build/$tool"
+done
+
+mkdir -p "$data"
+trap 'rm -rf "$data"' EXIT
+
+now() { date +%s.%N; }
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
+
+printf '%-10s %10s %10s %8s %12s %12s\n' target copy_s merge_s ratio peak_MiB limit_MiB
+for mib in "${sizes[@]}"; do
+  "$build/make_merge_data" "$data/target.dat" "$data/update.dat" "$mib" "$entries" "$update_mib"
+  update_bytes=$(stat -c %s "$data/update.dat")
+  copy_best=999999
+  merge_best=999999
+  peak_kib=0
+  for round in 1 2; do
+    cp "$data/target.dat" "$data/work.dat"
+    sync
+    t0=$(now)
+    dd if="$data/work.dat" of="$data/copy.dat" bs=1M conv=fsync status=none
+    t1=$(now)
+    rm -f "$data/copy.dat"
+    copy_best=$(best "$copy_best" "$(seconds "$t0" "$t1")")
+    sync
+    t0=$(now)
+    /usr/bin/time -v -o "$data/time.txt" "$build/merge_driver" "$data/work.dat" "$data/update.dat"
+    t1=$(now)
+    merge_best=$(best "$merge_best" "$(seconds "$t0" "$t1")")
+    kib=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$data/time.txt")
+    [ "$kib" -gt "$peak_kib" ] && peak_kib=$kib
+    rm -f "$data/work.dat"
+  done
+  limit_mib=$(( (2 * update_bytes >> 20) + 64 ))
+  ratio=$(awk -v m="$merge_best" -v c="$copy_best" 'BEGIN { print m / c }')
+  printf '%-10s %10.2f %10.2f %8.2f %12d %12d\n' "${mib}MiB" "$copy_best" "$merge_best" "$ratio" \
+    $((peak_kib / 1024)) "$limit_mib"
+  rm -f "$data/target.dat" "$data/update.dat"
+done
