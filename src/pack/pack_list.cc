@@ -3,10 +3,14 @@
 #include <cstdio>
 
 #include "base/debug_output.h"
+#include "base/ini_file.h"
+#include "base/paths.h"
 
 namespace {
 PackList* g_currentPackList = nullptr;
-}
+// The work folder and the pack names of a list file: at most 31 characters.
+constexpr int kListTextSize = 32;
+}  // namespace
 
 PackList* CurrentPackList() { return g_currentPackList; }
 
@@ -40,6 +44,26 @@ int PackList::OpenPack(const char* path, int32_t version) {
   }
   ++count_;
   DebugPrint("PakList Open : %s ... Ok", path);
+  return 1;
+}
+
+int PackList::LoadListFile(const char* path) {
+  IniFile listFile;
+  if (!listFile.Load(path)) return 0;
+  char workFolder[kListTextSize];
+  if (!listFile.GetTextOr("Package", "Path", "", workFolder, kListTextSize - 1)) return 0;
+  ChangeWorkFolder(workFolder);
+  CloseAll();
+  while (count_ < kMaxPacks) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%d", count_);
+    char name[kListTextSize];
+    if (!listFile.GetTextOr("Package", key, "", name, kListTextSize - 1)) break;
+    // A pack that fails keeps its slot, closed, so that the next key is the next number.
+    DebugPrint(packs_[count_].Open(name) ? "PakList Open : %s ... Ok" : "PakList Open : %s ... Fail",
+               name);
+    ++count_;
+  }
   return 1;
 }
 

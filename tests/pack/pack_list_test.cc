@@ -7,6 +7,8 @@
 
 #include "base/data_file.h"
 #include "base/file_source.h"
+#include "base/paths.h"
+#include "base/text_utils.h"
 #include "pack/pack_writer.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
@@ -106,6 +108,42 @@ TEST_F(PackListTest, LatestConstructedListIsCurrentUntilItIsDestroyed) {
     earlier.reset();
     EXPECT_EQ(CurrentPackList(), &later);
   }
+}
+
+TEST_F(PackListTest, ListFileOpensNumberedPacksUnderItsWorkFolder) {
+  // The work folder goes in front of a looked-up name with its backslash.
+  dir_.Write("Sub/other.txt", "");
+  for (const char* name : {"one", "three", "four"}) {
+    PackWriter writer(kCodecStore);
+    writer.AddKeyed(PackNameHash(("sub\\" + std::string(name) + ".txt").c_str()), name, name);
+    std::string error;
+    const std::string pack = std::string("Sub/") + name + ".dat";
+    ASSERT_EQ(writer.Write(pack.c_str(), &error), 1) << error;
+  }
+  dir_.Write("list.ini", "[Package]\r\nPath=Sub\r\n0=one.dat\r\n1=missing.dat\r\n2=three.dat\r\n4=four.dat\r\n");
+  PackList list;
+  ui_.debugLines.clear();
+  ASSERT_EQ(list.LoadListFile("list.ini"), 1);
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_FALSE(list.Slot(1).IsOpen());
+  EXPECT_EQ(ui_.debugLines, (std::vector<std::string>{"PakList Open : one.dat ... Ok",
+                                                      "PakList Open : missing.dat ... Fail",
+                                                      "PakList Open : three.dat ... Ok"}));
+  uint32_t offset = 0;
+  uint32_t length = 0;
+  EXPECT_EQ(list.Find("three.txt", &offset, &length), 2);
+  EXPECT_EQ(list.Find("four.txt", &offset, &length), -1);
+  ChangeWorkFolder("");
+}
+
+TEST_F(PackListTest, ListFileWithoutPathOrMissingIsRefused) {
+  WritePack("a.dat", {{"a.txt", "A"}});
+  dir_.Write("nopath.ini", "[Package]\r\n0=a.dat\r\n");
+  PackList list;
+  ASSERT_EQ(list.OpenPack("a.dat", 0), 1);
+  EXPECT_EQ(list.LoadListFile("nopath.ini"), 0);
+  EXPECT_EQ(list.LoadListFile("missing.ini"), 0);
+  EXPECT_EQ(list.Count(), 1);
 }
 
 }  // namespace
