@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
 
@@ -70,13 +68,15 @@ TEST(DiskFileTest, CreateTruncatesAndClearsReadOnly) {
   TempDir temp;
   temp.Write("locked.txt", "old contents");
   const std::string path = temp.path() + "/locked.txt";
-  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  namespace fs = std::filesystem;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   DiskFile file;
   ASSERT_EQ(file.Create("locked.txt"), 1);
   EXPECT_EQ(file.Write("new", 3), 3);
   EXPECT_TRUE(file.Flush());
   file.Close();
   EXPECT_EQ(temp.Read("locked.txt"), "new");
+  EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
   EXPECT_EQ(file.Create("missing-folder\\x.txt"), 0);
 }
 
