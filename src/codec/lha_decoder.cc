@@ -19,11 +19,13 @@ void ShowBadTable() { CurrentUiServices()->ShowMessageBox(nullptr, "Lha Decode: 
 // Copies `length` bytes from `distance` back, one after the other, so that a match may overlap its
 // own output. Bytes before the start of the destination are the zeroed window's.
 void CopyMatch(uint8_t* plain, size_t produced, size_t distance, size_t length) {
-  uint8_t* out = plain + produced;
   if (distance > produced) {
-    for (size_t k = 0; k < length; ++k) out[k] = produced + k >= distance ? out[k - distance] : 0;
+    for (size_t at = produced; at < produced + length; ++at) {
+      plain[at] = at >= distance ? plain[at - distance] : 0;
+    }
     return;
   }
+  uint8_t* out = plain + produced;
   const uint8_t* from = out - distance;
   if (distance == 1) {
     std::memset(out, *from, length);
