@@ -9,7 +9,8 @@
 // one link to a subtable of 2^(15 - kPrimaryBits) entries. Unused codewords give kInvalid.
 class HuffmanDecodeTable {
  public:
-  enum Kind : uint32_t { kInvalid = 0, kLiteral, kLength, kEndOfBlock, kDistance, kCodeLength, kLink };
+  // Literals and lengths come first so that a walk can tell them apart without a branch.
+  enum Kind : uint32_t { kLiteral = 0, kLength, kEndOfBlock, kDistance, kCodeLength, kLink, kInvalid };
   enum class Shape { kComplete, kIncomplete, kOversubscribed };
 
   static constexpr uint32_t kMaxCodeBits = 15;

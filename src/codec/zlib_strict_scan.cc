@@ -24,12 +24,14 @@ constexpr SymbolEntries MakeSymbolEntries() {
   constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                         2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
   SymbolEntries entries{};
+  // 286 and 287 stay invalid, as do distance codes 30 and 31.
+  for (uint32_t& entry : entries.literals) entry = Table::MakeEntry(Table::kInvalid, 0, 0);
+  for (uint32_t& entry : entries.distances) entry = Table::MakeEntry(Table::kInvalid, 0, 0);
   for (uint32_t s = 0; s < 256; ++s) entries.literals[s] = Table::MakeEntry(Table::kLiteral, s, 0);
-  entries.literals[kEndOfBlock] = Table::MakeEntry(Table::kEndOfBlock, 0, 0);
+  entries.literals[kEndOfBlock] = Table::MakeEntry(Table::kEndOfBlock, kEndOfBlock, 0);
   for (uint32_t s = 257; s < 286; ++s) {
     entries.literals[s] = Table::MakeEntry(Table::kLength, s, kLengthExtra[s - 257]);
   }
-  // 286 and 287 stay kInvalid, as do distance codes 30 and 31.
   for (uint32_t s = 0; s < 30; ++s) {
     entries.distances[s] = Table::MakeEntry(Table::kDistance, s, s < 4 ? 0 : s / 2 - 1);
   }
@@ -133,26 +135,32 @@ bool ZlibStrictScan::ReadDynamicCodes(DeflateBitReader& in, bool* complete) {
   return true;
 }
 
-bool ZlibStrictScan::WalkBlock(DeflateBitReader& in, const HuffmanDecodeTable& literals,
+bool ZlibStrictScan::WalkBlock(DeflateBitReader& reader, const HuffmanDecodeTable& literals,
                                const HuffmanDecodeTable& distances) {
+  // A local copy keeps the reader in registers through the loop.
+  DeflateBitReader in = reader;
+  bool passed = false;
   for (;;) {
     // 56 bits cover the longest symbol pair: 15 + 5 for a length, 15 + 13 for a distance.
     in.Refill();
-    if (in.Overrun()) return false;
-    uint32_t entry = literals.Lookup(in.Peek());
-    in.Drop(Table::BitsOf(entry));
-    switch (Table::KindOf(entry)) {
-      case Table::kLiteral:
-        break;
-      case Table::kLength:
-        entry = distances.Lookup(in.Peek());
-        if (Table::KindOf(entry) != Table::kDistance) return false;
-        in.Drop(Table::BitsOf(entry));
-        break;
-      case Table::kEndOfBlock:
-        return !in.Overrun();
-      default:
-        return false;
+    if (in.Overrun()) break;
+    uint64_t bits = in.Peek();
+    uint32_t entry = literals.Lookup(bits);
+    uint32_t entryBits = Table::BitsOf(entry);
+    Table::Kind kind = Table::KindOf(entry);
+    if (kind > Table::kLength) {
+      passed = kind == Table::kEndOfBlock;
+      in.Drop(entryBits);
+      passed = passed && !in.Overrun();
+      break;
     }
+    // The distance is looked up for literals too and then not taken: literals and lengths
+    // follow each other too irregularly for a branch between them to be predicted.
+    uint32_t distance = distances.Lookup(bits >> entryBits);
+    uint32_t isLength = kind == Table::kLength ? 1 : 0;
+    if (isLength != 0 && Table::KindOf(distance) != Table::kDistance) break;
+    in.Drop(entryBits + (Table::BitsOf(distance) & (0u - isLength)));
   }
+  reader = in;
+  return passed;
 }

@@ -24,7 +24,7 @@ class ZlibStrictScan {
   // false for what zlib refuses. `complete` tells whether both codes are complete.
   bool ReadDynamicCodes(DeflateBitReader& in, bool* complete);
   // Walks the block's symbols to its end: false at an invalid codeword or past the data.
-  static bool WalkBlock(DeflateBitReader& in, const HuffmanDecodeTable& literals,
+  static bool WalkBlock(DeflateBitReader& reader, const HuffmanDecodeTable& literals,
                         const HuffmanDecodeTable& distances);
 
   HuffmanDecodeTable fixedLiterals_;
