@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
+#include <memory>
 
 #include "base/data_file.h"
 #include "base/debug_output.h"
@@ -68,7 +68,7 @@ Node* IniFile::NewNode() {
   if (piece == nullptr) return nullptr;
   auto address = reinterpret_cast<uintptr_t>(piece);
   address = (address + kSlack) & ~static_cast<uintptr_t>(kSlack);
-  return new (reinterpret_cast<void*>(address)) Node();
+  return std::construct_at(reinterpret_cast<Node*>(address));
 }
 
 char* IniFile::CopyText(const char* text) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "base/ini_nodes.h"
+#include "base/ini_section.h"
 #include "base/mem_stack.h"
 #include "codec/codec.h"
 

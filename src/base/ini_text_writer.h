@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "base/ini_nodes.h"
+#include "base/ini_section.h"
 #include "base/mem_block.h"
 
 // Builds the text form of the sections from `first` on: per section its bracketed name, then one

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "support/recording_ui.h"
@@ -295,11 +296,20 @@ TEST_F(IniFileTest, FailedLoadsLeaveTheIniEmpty) {
 
 TEST_F(IniFileTest, SaveWritesAnEmptyFileForAnEmptyIniAndReplacesTheOldFile) {
   temp_.Write("out.ini", "old contents");
+  namespace fs = std::filesystem;
+  fs::permissions(temp_.path() + "/out.ini", fs::perms::owner_read);
   EXPECT_EQ(Saved(), "");
+  EXPECT_FALSE(temp_.Exists("out.ini.tmp"));
   EXPECT_EQ(ini_.Save(""), 0);
   EXPECT_EQ(ini_.Save("missing-folder\\out.ini"), 0);
-  EXPECT_FALSE(temp_.Exists("out.ini.tmp"));
-  EXPECT_FALSE(temp_.Exists("missing-folder/out.ini.tmp"));
+}
+
+TEST_F(IniFileTest, FailedSaveKeepsWhatWasThere) {
+  temp_.Write("folder/inside.txt", "x");
+  ini_.SetText("S", "k", "v");
+  EXPECT_EQ(ini_.Save("folder"), 0);  // a folder cannot be replaced by a file
+  EXPECT_EQ(temp_.Read("folder/inside.txt"), "x");
+  EXPECT_FALSE(temp_.Exists("folder.tmp"));
 }
 
 TEST_F(IniFileTest, RandomBytesLoadAndSaveStably) {
