@@ -7,6 +7,7 @@
 #include "codec/lha_bit_writer.h"
 #include "support/lha_test_support.h"
 #include "support/recording_ui.h"
+#include "support/test_data.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(LhaDecoderTest, EmptyArgumentsChangeNothing) {
 }
 
 TEST(LhaDecoderTest, ProducesExactlyThePlainLengthAsked) {
-  Bytes plain = TextLikeBytes(20000, 7);
+  Bytes plain = MakeTestData(TestDataKind::kText, 20000, 7);
   Bytes stream = LhaEncode(plain);
   CodecHandle codec(kCodecLha);
   for (uint32_t asked : {1u, 2u, 3u, 100u, 8192u, 8193u, 19999u}) {
@@ -175,7 +176,7 @@ TEST(LhaDecoderTest, AnEmptyPositionCodeIsFineUntilAMatchNeedsIt) {
 }
 
 TEST(LhaDecoderTest, DamagedStreamsStayWithinTheBuffers) {
-  Bytes plain = TextLikeBytes(30000, 9);
+  Bytes plain = MakeTestData(TestDataKind::kText, 30000, 9);
   Bytes stream = LhaEncode(plain);
   RecordingUi ui;
   // Truncated: the missing bits read as zero; the bytes before the cut still decode.
@@ -196,7 +197,7 @@ TEST(LhaDecoderTest, DamagedStreamsStayWithinTheBuffers) {
     uint32_t produced = 0;
     LhaDecode(damaged, 30000, &produced);
     EXPECT_LE(produced, 30000u);
-    LhaDecode(RandomBytes(1 + seed * 13, seed), 65536, &produced);
+    LhaDecode(MakeTestData(TestDataKind::kRandom, 1 + seed * 13, seed), 65536, &produced);
     EXPECT_LE(produced, 65536u);
   }
 }

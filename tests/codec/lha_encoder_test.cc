@@ -5,6 +5,7 @@
 #include "codec/codec_factory.h"
 #include "support/lha_item_parser.h"
 #include "support/lha_test_support.h"
+#include "support/test_data.h"
 
 namespace {
 
@@ -89,8 +90,8 @@ TEST(LhaEncoderTest, SendsANewBlockAfter29112Literals) {
 }
 
 TEST(LhaEncoderTest, OutputDependsOnTheInputAlone) {
-  Bytes first = TextLikeBytes(30000, 1);
-  Bytes second = TextLikeBytes(5000, 2);
+  Bytes first = MakeTestData(TestDataKind::kText, 30000, 1);
+  Bytes second = MakeTestData(TestDataKind::kText, 5000, 2);
   CodecHandle codec(kCodecLha);
   std::vector<Bytes> streams;
   for (const Bytes* plain : {&first, &second}) {

@@ -6,6 +6,7 @@
 
 #include "codec/codec_factory.h"
 #include "support/lha_test_support.h"
+#include "support/test_data.h"
 
 namespace {
 
@@ -18,9 +19,9 @@ struct Kind {
 
 TEST(LhaRoundTripTest, BlocksOfEverySizeAndKindComeBackUnchanged) {
   const Kind kinds[] = {
-      {"random", [](size_t n) { return RandomBytes(n, 11); }},
+      {"random", [](size_t n) { return MakeTestData(TestDataKind::kRandom, n, 11); }},
       {"compressible", [](size_t n) { return CompressibleBytes(n, 12); }},
-      {"text", [](size_t n) { return TextLikeBytes(n, 13); }},
+      {"text", [](size_t n) { return MakeTestData(TestDataKind::kText, n, 13); }},
       {"zeros", [](size_t n) { return Bytes(n, 0); }},
   };
   // Around the window and block edges: 8,192 window, 8,448 loaded first, 16,384 slide point.
@@ -39,7 +40,7 @@ TEST(LhaRoundTripTest, BlocksOfEverySizeAndKindComeBackUnchanged) {
 }
 
 TEST(LhaRoundTripTest, LongInputSlidesTheWindowManyTimes) {
-  Bytes plain = TextLikeBytes(100000, 5);
+  Bytes plain = MakeTestData(TestDataKind::kText, 100000, 5);
   // Repeat an early part far later, so that matches are found after several slides.
   std::copy(plain.begin() + 1000, plain.begin() + 9000, plain.begin() + 90000);
   Bytes stream = LhaEncode(plain);
@@ -48,7 +49,7 @@ TEST(LhaRoundTripTest, LongInputSlidesTheWindowManyTimes) {
 }
 
 TEST(LhaRoundTripTest, IncompressibleInputGrowsWithinTheReservedRoom) {
-  Bytes plain = RandomBytes(65536, 3);
+  Bytes plain = MakeTestData(TestDataKind::kRandom, 65536, 3);
   Bytes stream = LhaEncode(plain);
   CodecHandle codec(kCodecLha);
   EXPECT_GT(stream.size(), plain.size());

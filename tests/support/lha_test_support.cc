@@ -48,29 +48,6 @@ std::vector<uint8_t> LhaDecode(const std::vector<uint8_t>& packed, uint32_t plai
   return plain;
 }
 
-std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
-  Random random(seed);
-  std::vector<uint8_t> bytes(size);
-  for (auto& byte : bytes) byte = static_cast<uint8_t>(random.Next() >> 24);
-  return bytes;
-}
-
-std::vector<uint8_t> TextLikeBytes(size_t size, uint32_t seed) {
-  static const char* const kWords[] = {"sword", "shield", "potion", "[Server]", "Version", "=",
-                                       "gold",  "quest",  "level",  "mana",     "npc_",    "\r\n",
-                                       "map",   "spawn",  "guard",  "door"};
-  Random random(seed);
-  std::vector<uint8_t> bytes;
-  while (bytes.size() < size) {
-    std::string word = kWords[random.Below(16)];
-    if (random.Below(4) == 0) word += std::to_string(random.Below(100000));
-    word += random.Below(6) == 0 ? "\r\n" : " ";
-    bytes.insert(bytes.end(), word.begin(), word.end());
-  }
-  bytes.resize(size);
-  return bytes;
-}
-
 std::vector<uint8_t> CompressibleBytes(size_t size, uint32_t seed) {
   Random random(seed);
   std::vector<uint8_t> bytes;
