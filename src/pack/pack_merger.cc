@@ -32,7 +32,8 @@ int64_t StoredLengthInImage(const uint8_t* image, int64_t end, const PackIndexEn
 
 }  // namespace
 
-PackMerger::PackMerger(Env* env) : env_(env), stream_(env) {}
+PackMerger::PackMerger(Env* env, int32_t copyBufferSize)
+    : env_(env), copyBufferSize_(copyBufferSize), stream_(env) {}
 
 void PackMerger::SetProgressCallback(ProgressFn function, void* context) {
   progressFn_ = function;
@@ -191,7 +192,7 @@ bool PackMerger::WriteNewPack(const std::vector<OutputEntry>& entries, TransferS
     position += entry.storedLength;
   }
 
-  StreamWriteBuffer output(out, kCopyBufferSize);
+  StreamWriteBuffer output(out, copyBufferSize_);
   if (!output.Append(head.Data(), static_cast<uint32_t>(headBytes))) return false;
   head.Release();
   Report(0, count, kTextWritePack);

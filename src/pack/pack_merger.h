@@ -21,7 +21,8 @@ class PackMerger {
   static constexpr int kTargetPathSize = 260;
   static constexpr int32_t kCopyBufferSize = 1 << 20;
 
-  explicit PackMerger(Env* env = Env::Default());
+  // A smaller copy buffer only makes more, smaller writes (tests use it to spread a merge).
+  explicit PackMerger(Env* env = Env::Default(), int32_t copyBufferSize = kCopyBufferSize);
   ~PackMerger() = default;
   PackMerger(const PackMerger&) = delete;
   PackMerger& operator=(const PackMerger&) = delete;
@@ -65,6 +66,7 @@ class PackMerger {
   void Report(uint32_t done, uint32_t total, const char* text);
 
   Env* env_;
+  int32_t copyBufferSize_;
   char targetPath_[kTargetPathSize] = {};
   MergeReporter* reporter_ = nullptr;
   ProgressFn progressFn_ = nullptr;

@@ -17,22 +17,24 @@
 
 namespace {
 
-// A target of a few MiB, so that the new pack goes out in several writes of the merger's 1 MiB
-// buffer, and an update that replaces some entries, adds others and brings one larger than the
-// buffer (written straight through).
+// The merges run with a copy buffer of kBuffer bytes, so that the new pack goes out in many
+// writes: a target of ten entries, and an update that replaces some entries, adds others and
+// brings one larger than the buffer (written straight through).
+constexpr int32_t kBuffer = 16 * 1024;
+
 class MergeCrashTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::vector<PackContent> targetEntries;
-    for (uint32_t i = 1; i <= 10; ++i) targetEntries.push_back({i * 10, PlainBytes(i, 250000 + i * 1000)});
+    for (uint32_t i = 1; i <= 10; ++i) targetEntries.push_back({i * 10, PlainBytes(i, 25000 + i * 1000)});
     oldPack_ = BuildPack(kCodecStore, kPackMagicData, targetEntries);
     update_ = BuildPack(kCodecStore, kPackMagicUpdate,
-                        {{20, "replaced"}, {55, PlainBytes(99, 1200000)}, {70, PlainBytes(98, 300)}, {200, "added"}});
+                        {{20, "replaced"}, {55, PlainBytes(99, 70000)}, {70, PlainBytes(98, 300)}, {200, "added"}});
     ASSERT_FALSE(oldPack_.empty());
     ASSERT_FALSE(update_.empty());
     dir_.Write("ref/Patch.dat", oldPack_);
     ASSERT_EQ(chdir("ref"), 0);
-    ASSERT_TRUE(MergeInto(Env::Default(), "Patch.dat", update_));
+    ASSERT_TRUE(MergeInto(Env::Default(), "Patch.dat", update_, nullptr, kBuffer));
     ASSERT_EQ(chdir(".."), 0);
     newPack_ = dir_.Read("ref/Patch.dat");
     ASSERT_NE(newPack_, oldPack_);
@@ -57,7 +59,7 @@ TEST_F(MergeCrashTest, FailedWriteAtAnyPointLeavesTheOldPack) {
     dir_.Write("Patch.dat", oldPack_);
     FaultEnv env;
     env.failWriteAt = k;
-    if (MergeInto(&env, "Patch.dat", update_)) {
+    if (MergeInto(&env, "Patch.dat", update_, nullptr, kBuffer)) {
       EXPECT_EQ(env.writes, k - 1);
       EXPECT_TRUE(dir_.Read("Patch.dat") == newPack_);
       break;
@@ -65,7 +67,7 @@ TEST_F(MergeCrashTest, FailedWriteAtAnyPointLeavesTheOldPack) {
     ExpectUntouched();
     ASSERT_LT(k, 100);
   }
-  EXPECT_GE(k, 4);  // the write phase really spanned several writes
+  EXPECT_GE(k, 15);  // the write phase really spanned many writes
 }
 
 TEST_F(MergeCrashTest, FailedReadAtAnyPointLeavesTheOldPack) {
@@ -75,14 +77,14 @@ TEST_F(MergeCrashTest, FailedReadAtAnyPointLeavesTheOldPack) {
     dir_.Write("Patch.dat", oldPack_);
     FaultEnv env;
     env.failReadAt = k;
-    if (MergeInto(&env, "Patch.dat", update_)) {
+    if (MergeInto(&env, "Patch.dat", update_, nullptr, kBuffer)) {
       EXPECT_TRUE(dir_.Read("Patch.dat") == newPack_);
       break;
     }
     ExpectUntouched();
     ASSERT_LT(k, 200);
   }
-  EXPECT_GE(k, 10);
+  EXPECT_GE(k, 15);
 }
 
 // A merger on "Patch.dat" with the update taken, ready to write.
@@ -94,7 +96,7 @@ bool PrepareMerge(PackMerger* merger, const std::string& update) {
 // Runs the merge in a child with slowed writes and kills it at a random moment of its write
 // phase: the target must be the old or the new pack, whole.
 TEST_F(MergeCrashTest, KilledMergeLeavesTheOldOrTheNewPack) {
-  constexpr int kDelayMs = 4;
+  constexpr int kDelayMs = 1;
   // How long the write phase takes, from the same merge in the reference folder.
   dir_.Write("ref/Patch.dat", oldPack_);
   ASSERT_EQ(chdir("ref"), 0);
@@ -102,7 +104,7 @@ TEST_F(MergeCrashTest, KilledMergeLeavesTheOldOrTheNewPack) {
   {
     FaultEnv slow;
     slow.writeDelayMs = kDelayMs;
-    PackMerger merger(&slow);
+    PackMerger merger(&slow, kBuffer);
     ASSERT_TRUE(PrepareMerge(&merger, update_));
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(merger.WriteMerged());
@@ -124,7 +126,7 @@ TEST_F(MergeCrashTest, KilledMergeLeavesTheOldOrTheNewPack) {
     if (child == 0) {
       FaultEnv env;
       env.writeDelayMs = kDelayMs;
-      PackMerger merger(&env);
+      PackMerger merger(&env, kBuffer);
       if (!PrepareMerge(&merger, update_)) _exit(1);
       char go = 1;
       if (write(ready[1], &go, 1) != 1) _exit(1);

@@ -27,8 +27,9 @@ std::string PlainBytes(uint32_t seed, size_t n, bool compressible) {
   return bytes;
 }
 
-bool MergeInto(Env* env, const char* target, const std::string& image, MergeReporter* reporter) {
-  PackMerger merger(env);
+bool MergeInto(Env* env, const char* target, const std::string& image, MergeReporter* reporter,
+               int32_t copyBufferSize) {
+  PackMerger merger(env, copyBufferSize > 0 ? copyBufferSize : PackMerger::kCopyBufferSize);
   merger.SetReporter(reporter);
   return merger.OpenTarget(target, 0) &&
          merger.LoadUpdate(reinterpret_cast<const uint8_t*>(image.data()), static_cast<int64_t>(image.size())) &&
