@@ -1,6 +1,7 @@
 #include "codec/lha_match_finder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "codec/lha_stream_format.h"
@@ -13,6 +14,21 @@ constexpr int kSlidePosition = kWindowBytes - kLhaMaxMatch;
 constexpr int kKeptBytes = kWindowBytes - kLhaWindowSize;
 // The skip-ahead past flagged chains gives up after this many bytes.
 constexpr int kMaxSkip = kLhaMaxMatch - kLhaMinMatch;
+// The number of equal leading bytes of a and b, up to `longest`; reads no byte past that.
+int CountEqualBytes(const uint8_t* a, const uint8_t* b, int longest) {
+  int length = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; length + 8 <= longest; length += 8) {
+      uint64_t wordA;
+      uint64_t wordB;
+      std::memcpy(&wordA, a + length, 8);
+      std::memcpy(&wordB, b + length, 8);
+      if (wordA != wordB) return length + std::countr_zero(wordA ^ wordB) / 8;
+    }
+  }
+  while (length < longest && a[length] == b[length]) ++length;
+  return length;
+}
 }  // namespace
 
 LhaMatchFinder::LhaMatchFinder()
@@ -104,8 +120,7 @@ int LhaMatchFinder::WalkChain(int hash, int skip, int longest) {
     const uint8_t* candidate = window + scan - skip;
     // Quick test on the byte just past the best match so far.
     if (candidate[matchLength_] != here[matchLength_]) continue;
-    int length = 0;
-    while (length < longest && candidate[length] == here[length]) ++length;
+    int length = CountEqualBytes(candidate, here, longest);
     if (length > matchLength_) {
       matchPosition_ = scan - skip;
       matchLength_ = length;

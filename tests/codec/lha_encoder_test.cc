@@ -106,4 +106,21 @@ TEST(LhaEncoderTest, OutputDependsOnTheInputAlone) {
   EXPECT_EQ(streams[1], LhaEncode(second));
 }
 
+// The stream is a stored format: any change of the encoder's choices changes packs that are
+// compared byte by byte. This pins the stream of a block with long matches, a stretch of
+// literals with full tables and a window slide.
+TEST(LhaEncoderTest, StreamOfAMixedBlockStaysTheSame) {
+  Bytes plain = CompressibleBytes(20000, 21);
+  Bytes middle = MatchlessBytes(20000);
+  Bytes tail = CompressibleBytes(25536, 22);
+  plain.insert(plain.end(), middle.begin(), middle.end());
+  plain.insert(plain.end(), tail.begin(), tail.end());
+  Bytes stream = LhaEncode(plain);
+  uint64_t hash = 14695981039346656037u;  // FNV-1a
+  for (uint8_t byte : stream) hash = (hash ^ byte) * 1099511628211u;
+  EXPECT_EQ(stream.size(), 23337u);
+  EXPECT_EQ(hash, 0x4e89fd58c2e88763u);
+  EXPECT_EQ(LhaDecode(stream, 65536), plain);
+}
+
 }  // namespace
