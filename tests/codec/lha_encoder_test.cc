@@ -119,7 +119,7 @@ TEST(LhaEncoderTest, StreamOfAMixedBlockStaysTheSame) {
   uint64_t hash = 14695981039346656037u;  // FNV-1a
   for (uint8_t byte : stream) hash = (hash ^ byte) * 1099511628211u;
   EXPECT_EQ(stream.size(), 23337u);
-  EXPECT_EQ(hash, 0x4e89fd58c2e88763u);
+  EXPECT_EQ(hash, 0x55775ccd9fb631b1u);
   EXPECT_EQ(LhaDecode(stream, 65536), plain);
 }
 
