@@ -3,12 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "base/debug_output.h"
 #include "support/recording_ui.h"
 
 namespace {
+
+// A viewer that prints its lines. It is built before main, so it outlives the leak report that
+// runs at exit.
+class StderrViewer final : public UiServices {
+ public:
+  WindowHandle FindTopWindow(const char*, const char*) override { return this; }
+  void SendDebugLine(WindowHandle, const char* text) override { std::fprintf(stderr, "%s\n", text); }
+  void ShowMessageBox(WindowHandle, const char*, const char*) override {}
+};
+StderrViewer g_stderrViewer;
 
 TEST(MemAllocTest, ZeroSizedBlocksAreUsableAndFreed) {
   const int before = g_MemLiveBlocks();
@@ -89,6 +102,17 @@ TEST(MemAllocTest, LeakReportListsLiveBlocksNewestFirst) {
                                             "MemList::Leak Detected, Size = 11111"}));
   g_MemFree(a);
   g_MemFree(c);
+}
+
+TEST(MemAllocDeathTest, LeaksAreReportedAtProcessEnd) {
+  EXPECT_EXIT(
+      {
+        InstallUiServices(&g_stderrViewer);
+        AttachDebugViewer(nullptr, nullptr);
+        g_MemAlloc(4242);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "MemList::Leak Detected, Size = 4242");
 }
 
 }  // namespace
