@@ -118,8 +118,8 @@ TEST(LhaEncoderTest, StreamOfAMixedBlockStaysTheSame) {
   Bytes stream = LhaEncode(plain);
   uint64_t hash = 14695981039346656037u;  // FNV-1a
   for (uint8_t byte : stream) hash = (hash ^ byte) * 1099511628211u;
-  EXPECT_EQ(stream.size(), 23337u);
-  EXPECT_EQ(hash, 0x55775ccd9fb631b1u);
+  EXPECT_EQ(stream.size(), 23322u);
+  EXPECT_EQ(hash, 0x094c961a8dfd14ffu);
   EXPECT_EQ(LhaDecode(stream, 65536), plain);
 }
 

@@ -53,7 +53,9 @@ std::vector<uint8_t> CompressibleBytes(size_t size, uint32_t seed) {
   std::vector<uint8_t> bytes;
   while (bytes.size() < size) {
     if (random.Below(2) == 0) {
-      bytes.insert(bytes.end(), 1 + random.Below(600), static_cast<uint8_t>(random.Next()));
+      // Two statements: the order of the two draws must not depend on the compiler.
+      uint32_t runLength = 1 + random.Below(600);
+      bytes.insert(bytes.end(), runLength, static_cast<uint8_t>(random.Next()));
       continue;
     }
     std::vector<uint8_t> record(4 + random.Below(40));
