@@ -19,17 +19,18 @@ std::string EntryError(const std::string& label, const std::string& cause) {
   return "entry '" + label + "': " + cause;
 }
 
-bool ReadWholeFile(const std::string& name, std::string* bytes) {
+// Reads a file, but no further than one byte past the longest entry a pack can hold.
+bool ReadEntryFile(const std::string& name, std::string* bytes) {
   DiskFile file;
   if (!file.OpenRead(name.c_str())) return false;
-  const int32_t size = file.Size();
-  if (size < 0) return false;
-  bytes->resize(static_cast<size_t>(size));
-  if (size > 0 && file.Read(bytes->data(), size) != size) return false;
-  // A file that grew after its size was taken still reads in full.
-  char probe[4096];
-  for (int32_t got; (got = file.Read(probe, sizeof probe)) > 0;) bytes->append(probe, got);
-  return true;
+  constexpr int32_t kChunk = 1 << 20;
+  for (;;) {
+    const size_t had = bytes->size();
+    bytes->resize(had + kChunk);
+    const int32_t got = file.Read(bytes->data() + had, kChunk);
+    bytes->resize(had + static_cast<size_t>(std::max(got, 0)));
+    if (got <= 0 || bytes->size() >= kPackMaxEntryLength) return true;
+  }
 }
 
 }  // namespace
@@ -79,7 +80,7 @@ bool PackWriter::StoredForm(const Entry& entry, PackEntryEncoder& encoder, std::
   std::string fileBytes;
   const std::string* plain = &entry.data;
   if (entry.source == Source::kDiskFile) {
-    if (!ReadWholeFile(entry.data, &fileBytes)) {
+    if (!ReadEntryFile(entry.data, &fileBytes)) {
       *error = EntryError(entry.label, "cannot read '" + entry.data + "'");
       return false;
     }
