@@ -1,6 +1,5 @@
 #include "base/ini_file.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -12,9 +11,9 @@
 #include "base/ini_value_text.h"
 #include "base/mem_block.h"
 #include "base/mem_utils.h"
+#include "base/packed_ini.h"
 #include "base/packed_ini_header.h"
 #include "base/text_utils.h"
-#include "codec/codec_factory.h"
 
 namespace {
 
@@ -288,39 +287,12 @@ int IniFile::Load(const char* path) {
   // A file shorter than its reported size is taken as far as it was read.
   const int32_t length = ReadWhole(file, image, size);
   file.Close();
-  if (length >= 4 && LoadLE32(image) == kPackedIniMagic) return LoadPacked(path, image, length);
-  return ParseText(reinterpret_cast<char*>(image), length);
-}
-
-int IniFile::LoadPacked(const char* path, uint8_t* image, int32_t imageLength) {
-  if (imageLength < kPackedIniHeaderSize) {
-    DebugPrint("Ini file unpack fail : %s", path);
-    return 0;
+  if (length < 4 || LoadLE32(image) != kPackedIniMagic) {
+    return ParseText(reinterpret_cast<char*>(image), length);
   }
-  const PackedIniHeader header = LoadPackedIniHeader(image);
-  CodecHandle codec(header.codecType);
-  if (!codec) return 0;
-  if (header.packedLength > static_cast<uint32_t>(imageLength - kPackedIniHeaderSize)) {
-    DebugPrint("Ini file unpack fail : %s", path);
-    return 0;
-  }
-  // Room for whatever a codec may produce: a whole block for the block codecs, the header's plain
-  // length (LHA), the packed length (store), and the parser's terminator behind the text.
-  const uint64_t capacity = std::max<uint64_t>(
-      {kCodecBlockSize, uint64_t{header.plainLength} + 2, uint64_t{header.packedLength} + 2});
-  if (capacity > INT32_MAX) {
-    DebugPrint("Ini file unpack fail : %s", path);
-    return 0;
-  }
-  auto* plain = static_cast<uint8_t*>(stack_.Alloc(static_cast<int32_t>(capacity)));
-  if (plain == nullptr) return 0;
-  CodecBuffers buffers{plain, header.plainLength, image + kPackedIniHeaderSize, header.packedLength};
-  const int decoded = codec->Decode(buffers);
-  if (!decoded || buffers.plainLength != header.plainLength) {
-    DebugPrint("Ini file unpack fail : %s", path);
-    return 0;
-  }
-  return ParseText(reinterpret_cast<char*>(plain), static_cast<int32_t>(header.plainLength));
+  int32_t textLength = 0;
+  char* text = UnpackIni(stack_, image, length, path, &textLength);
+  return text != nullptr ? ParseText(text, textLength) : 0;
 }
 
 int IniFile::ParseText(char* text, int32_t length) {
@@ -334,27 +306,6 @@ int IniFile::Save(const char* path) {
   MemBlock text;
   int32_t length = 0;
   if (!BuildIniText(sections_.next, &text, &length)) return 0;
-  if (g_iniSaveCodec != 0) return SavePacked(path, text.Data(), length);
+  if (g_iniSaveCodec != 0) return SavePackedIni(path, text.Data(), length, g_iniSaveCodec);
   return ReplaceFileContents(path, nullptr, 0, text.Data(), length);
-}
-
-int IniFile::SavePacked(const char* path, const uint8_t* text, int32_t length) {
-  // A codec call handles one block; a longer text could be written but never loaded again.
-  if (static_cast<uint32_t>(length) > kCodecBlockSize) return 0;
-  CodecHandle codec(g_iniSaveCodec);
-  if (!codec) return 0;
-  const uint32_t capacity = std::max(kCodecBlockSize, codec->GetMaxPackedSize(static_cast<uint32_t>(length)));
-  MemBlock packed;
-  if (packed.Resize(static_cast<int32_t>(capacity)) == nullptr) return 0;
-  // An empty text still hands the codec a valid address.
-  static uint8_t nothing = 0;
-  uint8_t* plain = length > 0 ? const_cast<uint8_t*>(text) : &nothing;
-  CodecBuffers buffers{plain, static_cast<uint32_t>(length), packed.Data(), 0};
-  if (!codec->Encode(buffers) || buffers.packedLength > capacity) return 0;
-
-  uint8_t header[kPackedIniHeaderSize];
-  StorePackedIniHeader(header, PackedIniHeader{kPackedIniMagic, static_cast<uint32_t>(length),
-                                               buffers.packedLength, g_iniSaveCodec});
-  return ReplaceFileContents(path, header, kPackedIniHeaderSize, packed.Data(),
-                             static_cast<int32_t>(buffers.packedLength));
 }

@@ -87,9 +87,7 @@ class IniFile {
   template <typename Node>
   Node* NewNode();
   char* CopyText(const char* text);
-  int LoadPacked(const char* path, uint8_t* image, int32_t imageLength);
   int ParseText(char* text, int32_t length);
-  int SavePacked(const char* path, const uint8_t* text, int32_t length);
 
   IniSection sections_;  // sentinel: its next link is the first section
   MemStack stack_;

@@ -136,4 +136,36 @@ TEST_F(PackedIniTest, CompressedSaveRefusesWhatCannotBeLoadedAgain) {
   }
 }
 
+TEST_F(PackedIniTest, AFullBlockOfNoiseSavesOnlyWhereItsStreamDecodesBack) {
+  // "[S]\r\nk=" + value + "\r\n\r\n" is exactly one block of bytes that do not compress.
+  std::string value(65536 - 11, '\0');
+  uint32_t state = 99;
+  for (char& c : value) {
+    do {
+      state = state * 1103515245u + 12345u;
+      c = static_cast<char>(state >> 16);
+    } while (c == '\r' || c == '\0');
+  }
+  ini_.SetText("S", "k", value.c_str());
+  for (CodecType type : {kCodecLha, kCodecLzo, kCodecZlib}) {
+    CodecHandle probe(type);
+    if (!probe) continue;
+    SaveCodecScope scope(type);
+    const std::string name = "noise" + std::to_string(type) + ".ini";
+    const int saved = ini_.Save(name.c_str());
+    if (type == kCodecZlib) {
+      // The zlib stream does not fit in one block: nothing is written rather than a broken file.
+      EXPECT_EQ(saved, 0);
+      EXPECT_FALSE(temp_.Exists(name));
+      continue;
+    }
+    ASSERT_EQ(saved, 1) << type;
+    IniFile loaded;
+    ASSERT_EQ(loaded.Load(name.c_str()), 1) << type;
+    std::string back(value.size() + 1, '\0');
+    EXPECT_EQ(loaded.GetText("S", "k", back.data(), static_cast<int>(value.size())), 1);
+    EXPECT_TRUE(back.c_str() == value) << type;
+  }
+}
+
 }  // namespace
