@@ -6,6 +6,8 @@
 
 #include "base/paths.h"
 #include "base/text_utils.h"
+#include "codec/codec_factory.h"
+#include "support/merge_packs.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -72,8 +74,11 @@ TEST(PackWriterTest, RefusesWhatThePackCannotHoldAndNamesTheEntry) {
   } cases[] = {
       {77, "short", "names no codec"},
       {0, std::string(kPackMaxEntryLength, 'a'), "64 MiB"},
+      // A short last block cannot be stored raw, and random bytes do not shrink.
+      {kCodecZlib, PlainBytes(5, 65536 + 65535), "does not fit in 65,535 bytes"},
   };
   for (const Case& c : cases) {
+    if (c.codec == kCodecZlib && !CodecHandle(kCodecZlib)) continue;
     PackWriter writer(c.codec);
     writer.AddBytes("Data\\Bad.bin", c.plain);
     std::string error;
