@@ -6,7 +6,7 @@
 # them, then measures in the same run:
 #   - the wall time of `dd if=target of=copy bs=1M conv=fsync` (the floor: read and write the
 #     target once, durably), and of merge_driver (read phase, new pack beside the target,
-#     flush, rename); each twice, the better run counts;
+#     flush, rename); alternately, $ROUNDS times each (default 3), the best run of each counts;
 #   - the merge's peak resident memory with /usr/bin/time -v.
 # Targets: merge time <= 1.3 x the copy; peak RSS <= 2 x the update + 64 MiB.
 # The big files are deleted afterwards.
@@ -19,6 +19,7 @@ build="$root/build-merge-bench"
 data="$here/data/merge"
 entries=20000
 update_mib=64
+rounds=${ROUNDS:-3}
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(256 1024)
 
@@ -49,7 +50,7 @@ for mib in "${sizes[@]}"; do
   copy_best=999999
   merge_best=999999
   peak_kib=0
-  for round in 1 2; do
+  for ((round = 1; round <= rounds; round++)); do
     cp "$data/target.dat" "$data/work.dat"
     sync
     t0=$(now)
