@@ -143,14 +143,14 @@ TEST_F(ZlibCodecTest, DamagedAndUnusualStreamsGetUncompresssAnswer) {
   const StreamChange changes[] = {
       {"unchanged", [](Bytes&) {}, 1},
       {"empty", [](Bytes& s) { s.clear(); }, 0},
-      {"header only", [](Bytes& s) { s.resize(2); }, 0},
+      {"header only", [](Bytes& s) { s.erase(s.begin() + 2, s.end()); }, 0},
       {"last byte cut", [](Bytes& s) { s.pop_back(); }, 0},
-      {"check value cut", [](Bytes& s) { s.resize(s.size() - 4); }, 0},
-      {"cut in the middle", [](Bytes& s) { s.resize(s.size() / 2); }, 0},
+      {"check value cut", [](Bytes& s) { s.erase(s.end() - 4, s.end()); }, 0},
+      {"cut in the middle", [](Bytes& s) { s.erase(s.begin() + s.size() / 2, s.end()); }, 0},
       {"check value byte changed", [](Bytes& s) { s.back() ^= 0x01; }, 0},
       {"data byte changed", [](Bytes& s) { s[s.size() / 2] ^= 0x10; }, 0},
       {"header check broken", [](Bytes& s) { s[1] ^= 0x01; }, 0},
-      {"method 7", [](Bytes& s) { s = Bytes{0x77, 0x85}, s.resize(20); }, 0},
+      {"method 7", [](Bytes& s) { s[0] = 0x77, s[1] = 0x85; }, 0},
       {"window 64 KiB", [](Bytes& s) { s[0] = 0x88, s[1] = 0x98; }, 0},
       {"preset dictionary flag", [](Bytes& s) { s[0] = 0x78, s[1] = 0xBB; }, 0},
       // Both take a smaller window in the header and do not hold distances to it.
