@@ -32,6 +32,6 @@ int ReplaceFileContents(const char* name, const uint8_t* head, int32_t headLengt
     env->SetNormalAttributes(to);
     written = env->RenameReplace(from, to);
   }
-  if (!written) env->DeleteFile(from);
+  if (!written) env->RemoveFile(from);
   return written ? 1 : 0;
 }

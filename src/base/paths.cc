@@ -114,7 +114,7 @@ void MakeFolders(const char* path) {
 void CdromPath(char* out, const char* name) {
   Env* env = Env::Default();
   char letter = 'C';
-  while (letter <= 'Z' && env->GetDriveType(letter) != DriveType::kCdrom) ++letter;
+  while (letter <= 'Z' && env->DriveTypeOf(letter) != DriveType::kCdrom) ++letter;
   if (letter > 'Z') {
     out[0] = '\0';
     return;

@@ -34,6 +34,6 @@ bool ReplacementFile::Commit() {
 void ReplacementFile::Discard() {
   stream_.Close();
   if (!pending_) return;
-  env_->DeleteFile(tempPath_);
+  env_->RemoveFile(tempPath_);
   pending_ = false;
 }

@@ -42,7 +42,7 @@ class Env {
 
   // Clears read-only, hidden and system attributes: false when the file does not exist.
   virtual bool SetNormalAttributes(const char* path) = 0;
-  virtual bool DeleteFile(const char* path) = 0;
+  virtual bool RemoveFile(const char* path) = 0;
   // Puts `from` in the place of `to` in one step, replacing `to` when it exists, and makes the
   // change durable: afterwards `to` is either the old or the new file, whatever happens.
   virtual bool RenameReplace(const char* from, const char* to) = 0;
@@ -55,7 +55,7 @@ class Env {
   // Creates one folder; false when it exists already or cannot be made.
   virtual bool CreateFolder(const char* path) = 0;
   // The type of the drive with the given letter ('C' to 'Z').
-  virtual DriveType GetDriveType(char letter) = 0;
+  virtual DriveType DriveTypeOf(char letter) = 0;
   // The full path of the running executable.
   virtual bool ExecutablePath(std::string* out) = 0;
   virtual void SleepMs(int milliseconds) = 0;

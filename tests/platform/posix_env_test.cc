@@ -26,9 +26,9 @@ TEST_F(PosixEnvTest, BackslashesSeparateFolders) {
   EXPECT_EQ(temp_.Read("sub/inner/a.txt"), "abc");
   EXPECT_NE(env_->OpenRead("sub\\inner\\a.txt"), nullptr);
   EXPECT_EQ(env_->OpenRead("sub\\inner"), nullptr);  // a folder is no file
-  EXPECT_TRUE(env_->DeleteFile("sub\\inner\\a.txt"));
+  EXPECT_TRUE(env_->RemoveFile("sub\\inner\\a.txt"));
   EXPECT_FALSE(temp_.Exists("sub/inner/a.txt"));
-  EXPECT_FALSE(env_->DeleteFile("sub\\inner\\a.txt"));
+  EXPECT_FALSE(env_->RemoveFile("sub\\inner\\a.txt"));
 }
 
 TEST_F(PosixEnvTest, CreateTruncatesAndOpenAlwaysKeeps) {
@@ -106,7 +106,7 @@ TEST_F(PosixEnvTest, FoldersAndCurrentDirectory) {
   ASSERT_TRUE(env_->SetCurrentDir("f"));
   EXPECT_EQ(std::filesystem::current_path().filename(), "f");
   ASSERT_TRUE(env_->SetCurrentDir(current.c_str()));
-  EXPECT_EQ(env_->GetDriveType('D'), DriveType::kOther);
+  EXPECT_EQ(env_->DriveTypeOf('D'), DriveType::kOther);
 }
 
 TEST_F(PosixEnvTest, SetNormalAttributesMakesAFileWritable) {

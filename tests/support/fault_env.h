@@ -25,13 +25,13 @@ class FaultEnv final : public Env {
   std::unique_ptr<PlatformFile> Create(const char* path) override;
   std::unique_ptr<PlatformFile> OpenAlways(const char* path) override;
   bool SetNormalAttributes(const char* path) override { return base_->SetNormalAttributes(path); }
-  bool DeleteFile(const char* path) override { return base_->DeleteFile(path); }
+  bool RemoveFile(const char* path) override { return base_->RemoveFile(path); }
   bool RenameReplace(const char* from, const char* to) override;
   bool GetCurrentDir(std::string* out) override { return base_->GetCurrentDir(out); }
   bool SetCurrentDir(const char* path) override { return base_->SetCurrentDir(path); }
   bool NameExists(const char* pattern) override { return base_->NameExists(pattern); }
   bool CreateFolder(const char* path) override { return base_->CreateFolder(path); }
-  DriveType GetDriveType(char letter) override { return base_->GetDriveType(letter); }
+  DriveType DriveTypeOf(char letter) override { return base_->DriveTypeOf(letter); }
   bool ExecutablePath(std::string* out) override { return base_->ExecutablePath(out); }
   void SleepMs(int milliseconds) override { base_->SleepMs(milliseconds); }
 

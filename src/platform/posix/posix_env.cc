@@ -107,7 +107,7 @@ class PosixEnv final : public Env {
     return ::chmod(native.c_str(), st.st_mode | S_IWUSR) == 0;
   }
 
-  bool DeleteFile(const char* path) override { return ::unlink(ToNativePath(path).c_str()) == 0; }
+  bool RemoveFile(const char* path) override { return ::unlink(ToNativePath(path).c_str()) == 0; }
 
   bool RenameReplace(const char* from, const char* to) override {
     std::string nativeTo = ToNativePath(to);
@@ -150,7 +150,7 @@ class PosixEnv final : public Env {
   bool CreateFolder(const char* path) override { return ::mkdir(ToNativePath(path).c_str(), 0755) == 0; }
 
   // POSIX has no drive letters and so no CD-ROM drive among them.
-  DriveType GetDriveType(char) override { return DriveType::kOther; }
+  DriveType DriveTypeOf(char) override { return DriveType::kOther; }
 
   bool ExecutablePath(std::string* out) override {
     char buffer[PATH_MAX];
