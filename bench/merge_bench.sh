@@ -11,11 +11,11 @@
 # Targets: merge time <= 1.3 x the copy; peak RSS <= 2 x the update + 64 MiB.
 # The big files are deleted afterwards.
 #
-# Usage: bench/merge_bench.sh [target MiB ...]
+# Usage: [ROUNDS=n] [MERGE_BENCH_BUILD=folder] bench/merge_bench.sh [target MiB ...]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
-build="$root/build-merge-bench"
+build=${MERGE_BENCH_BUILD:-$root/build-merge-bench}
 data="$here/data/merge"
 entries=20000
 update_mib=64

@@ -3,8 +3,8 @@
 //
 // Usage: merge_driver <target> <update>
 #include <cstdio>
-#include <vector>
 
+#include "base/mem_block.h"
 #include "pack/pack_merger.h"
 #include "pack/transfer_stream.h"
 
@@ -15,15 +15,17 @@ int main(int argc, char** argv) {
   }
   TransferStream updateFile;
   if (!updateFile.Open(argv[2], TransferStream::kRead) || updateFile.Seek(0, 2) != 0) return 1;
-  std::vector<uint8_t> image(static_cast<size_t>(updateFile.Tell()));
-  if (updateFile.Seek(0, 0) != 0 ||
-      updateFile.Read(image.data(), static_cast<int32_t>(image.size())) != static_cast<int32_t>(image.size())) {
+  // One block from the memory manager, as the update job takes it.
+  const int64_t size = updateFile.Tell();
+  MemBlock image;
+  if (size <= 0 || size > INT32_MAX || image.Resize(static_cast<int32_t>(size)) == nullptr ||
+      updateFile.Seek(0, 0) != 0 || updateFile.Read(image.Data(), image.Size()) != image.Size()) {
     return 1;
   }
   updateFile.Close();
 
   PackMerger merger;
-  if (!merger.OpenTarget(argv[1], 0) || !merger.LoadUpdate(image.data(), static_cast<int64_t>(image.size()))) {
+  if (!merger.OpenTarget(argv[1], 0) || !merger.LoadUpdate(image.Data(), image.Size())) {
     std::fprintf(stderr, "merge_driver: cannot load the target or the update\n");
     return 1;
   }

@@ -1,5 +1,7 @@
 #include "pack/pack_merger.h"
 
+#include <unordered_set>
+
 #include "base/mem_block.h"
 #include "base/mem_utils.h"
 #include "base/text_utils.h"
@@ -87,48 +89,60 @@ bool PackMerger::OpenTarget(const char* name, int mode) {
   return true;
 }
 
-bool PackMerger::AddEntry(StoredEntry* entry) {
-  if (!stream_.IsOpen() || entry == nullptr || entry->data == nullptr) return false;
-  const uint32_t key = entry->key;
-  merged_.insert_or_assign(key, std::move(*entry));
+void PackMerger::Take(uint32_t key, MergedEntry entry) {
+  merged_.insert_or_assign(key, std::move(entry));
   auto target = targetIndex_.find(key);
   if (target != targetIndex_.end()) target->second.length = 0;
+}
+
+bool PackMerger::AddEntry(StoredEntry* entry) {
+  if (!stream_.IsOpen() || entry == nullptr || entry->data == nullptr) return false;
+  const uint8_t* bytes = entry->data.get();
+  Take(entry->key, MergedEntry{entry->length, entry->storedLength, bytes, std::move(entry->data)});
   *entry = StoredEntry();
   return true;
 }
 
-bool PackMerger::CheckUpdateImage(const uint8_t* image, int64_t length) const {
+bool PackMerger::PlanUpdate(const uint8_t* image, int64_t length, std::vector<UpdatePiece>* pieces,
+                            int64_t* totalBytes) const {
   if (image == nullptr || length < kPackHeaderSize || !IsPackMagic(image)) return false;
   const PackHeader header = LoadPackHeader(image);
   // Its entries would be unreadable in a pack of the target's codec.
   if (stream_.IsOpen() && header.codecType != targetCodec_) return false;
   if (kPackHeaderSize + static_cast<int64_t>(header.entryCount) * kPackIndexEntrySize > length) return false;
-  for (uint32_t i = 0; i < header.entryCount; ++i) {
+  std::unordered_set<uint32_t> keys;
+  *totalBytes = 0;
+  // From the last index entry back, so that the later of two entries with one key is the one taken.
+  for (uint32_t i = header.entryCount; i-- > 0;) {
     const PackIndexEntry entry =
         LoadPackIndexEntry(image + kPackHeaderSize + static_cast<int64_t>(i) * kPackIndexEntrySize);
     // Readers refuse a whole pack that holds such an entry.
     if (entry.length >= kPackMaxEntryLength) return false;
-    if (StoredLengthInImage(image, length, entry) < 0) return false;
+    const int64_t stored = StoredLengthInImage(image, length, entry);
+    if (stored < 0) return false;
+    if (!keys.insert(entry.key).second) continue;
+    pieces->push_back(UpdatePiece{entry, static_cast<uint32_t>(stored)});
+    *totalBytes += stored;
   }
-  return true;
+  // No pack can hold more: its stored forms must start within a signed 32-bit distance.
+  return *totalBytes <= kMaxStoredFormStart;
 }
 
 bool PackMerger::LoadUpdate(const uint8_t* image, int64_t length) {
-  if (!CheckUpdateImage(image, length)) return false;
-  const uint32_t count = LoadLE32(image + 8);
-  for (uint32_t i = 0; i < count; ++i) {
-    const PackIndexEntry entry =
-        LoadPackIndexEntry(image + kPackHeaderSize + static_cast<int64_t>(i) * kPackIndexEntrySize);
-    StoredEntry stored;
-    stored.key = entry.key;
-    stored.offset = entry.offset;
-    stored.length = entry.length;
-    stored.storedLength = static_cast<uint32_t>(StoredLengthInImage(image, length, entry));
-    stored.data = StoredEntry::Allocate(stored.storedLength);
-    if (stored.data == nullptr) return false;
-    g_MemCopyBytes(stored.data.get(), image + entry.offset, stored.storedLength);
-    AddEntry(&stored);
+  std::vector<UpdatePiece> pieces;
+  int64_t totalBytes = 0;
+  if (!PlanUpdate(image, length, &pieces, &totalBytes)) return false;
+  // Without a target AddEntry refuses every entry; the image is still accepted.
+  if (!stream_.IsOpen()) return true;
+  StoredEntry::Bytes block = StoredEntry::Allocate(static_cast<uint32_t>(totalBytes));
+  if (block == nullptr) return false;
+  uint8_t* next = block.get();
+  for (const UpdatePiece& piece : pieces) {
+    g_MemCopyBytes(next, image + piece.entry.offset, piece.storedLength);
+    Take(piece.entry.key, MergedEntry{piece.entry.length, piece.storedLength, next, nullptr});
+    next += piece.storedLength;
   }
+  updateBlocks_.push_back(std::move(block));
   return true;
 }
 
@@ -171,7 +185,7 @@ void PackMerger::MergeInKeyOrder(const std::vector<OutputEntry>& kept, std::vect
   auto next = kept.begin();
   for (const auto& [key, update] : merged_) {
     while (next != kept.end() && next->key < key) entries->push_back(*next++);
-    entries->push_back(OutputEntry{key, update.length, update.storedLength, 0, &update});
+    entries->push_back(OutputEntry{key, update.length, update.storedLength, 0, update.bytes});
   }
   entries->insert(entries->end(), next, kept.end());
 }
@@ -201,12 +215,12 @@ bool PackMerger::WriteNewPack(const std::vector<OutputEntry>& entries, TransferS
     const OutputEntry& entry = entries[k - 1];
     uint32_t last = k;  // the run of entries [k, last] goes out in one piece
     bool copied = false;
-    if (entry.update != nullptr) {
-      copied = output.Append(entry.update->data.get(), entry.storedLength);
+    if (entry.bytes != nullptr) {
+      copied = output.Append(entry.bytes, entry.storedLength);
     } else {
       // Kept entries that lie back to back in the target are copied as one run.
       uint64_t runBytes = entry.storedLength;
-      while (last < count && entries[last].update == nullptr &&
+      while (last < count && entries[last].bytes == nullptr &&
              entries[last].targetOffset == entries[last - 1].targetOffset + static_cast<uint64_t>(entries[last - 1].storedLength) &&
              runBytes + entries[last].storedLength <= kMaxStoredFormStart) {
         runBytes += entries[last].storedLength;
@@ -254,5 +268,6 @@ bool PackMerger::WriteMerged() {
     return false;
   }
   merged_.clear();
+  updateBlocks_.clear();
   return true;
 }

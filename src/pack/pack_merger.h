@@ -40,25 +40,40 @@ class PackMerger {
   // success the record is emptied and its buffer belongs to the merger. False without a target,
   // a record or its data.
   bool AddEntry(StoredEntry* entry);
-  // Takes every entry of a pack image through AddEntry; true even when AddEntry refuses them
-  // (no target). False for a missing image, a wrong magic, an index or a stored form that
-  // reaches past the image's end, an entry too long for a pack, or (with a target open) a codec
-  // type other than the target's. A refused image adds nothing.
+  // Takes a copy of every entry of a pack image as AddEntry would, so the image may be released
+  // afterwards; true even when AddEntry would refuse them (no target). False for a missing image,
+  // a wrong magic, an index or a stored form that reaches past the image's end, an entry too long
+  // for a pack, entries too large together for one pack, or (with a target open) a codec type
+  // other than the target's. A refused image adds nothing.
   bool LoadUpdate(const uint8_t* image, int64_t length);
   // Writes the merged pack in the target's place. With nothing added the target stays as it was.
   bool WriteMerged();
 
  private:
-  // One entry of the new pack: from the update (entry set) or copied from the target's offset.
+  // One entry taken from the update: its stored form lies in a buffer taken over by AddEntry
+  // (owned) or in one of the blocks LoadUpdate copied the update's entries into.
+  struct MergedEntry {
+    uint32_t length;
+    uint32_t storedLength;
+    const uint8_t* bytes;
+    StoredEntry::Bytes owned;
+  };
+  // One entry of the new pack: from the update (bytes set) or copied from the target's offset.
   struct OutputEntry {
     uint32_t key;
     uint32_t length;
     uint32_t storedLength;
     uint32_t targetOffset;
-    const StoredEntry* update;
+    const uint8_t* bytes;
+  };
+  // An update image's entry that counts (the last one of its key), with its stored length.
+  struct UpdatePiece {
+    PackIndexEntry entry;
+    uint32_t storedLength;
   };
 
-  bool CheckUpdateImage(const uint8_t* image, int64_t length) const;
+  bool PlanUpdate(const uint8_t* image, int64_t length, std::vector<UpdatePiece>* pieces, int64_t* totalBytes) const;
+  void Take(uint32_t key, MergedEntry entry);
   bool ReadKeptEntries(std::vector<OutputEntry>* kept);
   bool MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetSize, uint32_t* storedLength);
   void MergeInKeyOrder(const std::vector<OutputEntry>& kept, std::vector<OutputEntry>* entries) const;
@@ -76,5 +91,7 @@ class PackMerger {
   int32_t targetCodec_ = 0;
   // A later duplicate key replaces an earlier one; length 0 marks an entry the update replaces.
   std::map<uint32_t, PackIndexEntry> targetIndex_;
-  std::map<uint32_t, StoredEntry> merged_;
+  std::map<uint32_t, MergedEntry> merged_;
+  // One block per LoadUpdate holding all its entries: one allocation instead of one per entry.
+  std::vector<StoredEntry::Bytes> updateBlocks_;
 };

@@ -269,6 +269,12 @@ TEST_F(PackMergerTest, LoadUpdateRefusesImagesItCannotUseWhole) {
   std::string tooLong;
   for (int i = 0; i < 1024; ++i) tooLong += LE16(1);
   tooLong += std::string(1024, 'x');
+  // 2,048 keys sharing one stored form of 16 full blocks: more than 2 GiB to copy in all.
+  const std::string sharedForm = std::string(2 * 16, '\0') + std::string(16 * size_t{kPackBlockSize}, 's');
+  std::vector<PackIndexEntry> sharing;
+  for (uint32_t key = 1; key <= 2048; ++key) {
+    sharing.push_back({key, kPackHeaderSize + 2048 * kPackIndexEntrySize, 16 * kPackBlockSize});
+  }
   struct Case {
     const char* what;
     std::string image;
@@ -282,6 +288,7 @@ TEST_F(PackMergerTest, LoadUpdateRefusesImagesItCannotUseWhole) {
       {"offset wraps 32 bits", PackWriter::RawImage(kPackMagicUpdate, 1, kCodecStore, {{2, 0xFFFFFFFFu, 3}}, StoreForm("abc"))},
       {"entry too long for a pack", PackWriter::RawImage(kPackMagicUpdate, 1, kCodecStore, {{2, start, kPackMaxEntryLength}}, tooLong)},
       {"other codec", PackWriter::RawImage(kPackMagicUpdate, 1, kCodecLzo, {{2, start, 3}}, StoreForm("abc"))},
+      {"entries too large for one pack", PackWriter::RawImage(kPackMagicUpdate, 2048, kCodecStore, sharing, sharedForm)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -327,6 +334,31 @@ TEST_F(PackMergerTest, AddEntryTakesTheRecordsBuffer) {
   EXPECT_EQ(entry.storedLength, 0u);
   ASSERT_TRUE(merger.WriteMerged());
   EXPECT_EQ(Result(), BuildPack(kCodecStore, kPackMagicUpdate, {{1, "one"}, {9, "hand made"}}));
+}
+
+TEST_F(PackMergerTest, LoadedEntriesAreCopiesAndMixWithAddedOnes) {
+  dir_.Write("Patch.dat", BuildPack(kCodecStore, kPackMagicData, {{1, "one"}, {2, "two"}}));
+  auto handMade = [](uint32_t key, const std::string& plain) {
+    const std::string form = StoreForm(plain);
+    StoredEntry entry{key, 0, static_cast<uint32_t>(plain.size()), static_cast<uint32_t>(form.size()),
+                      StoredEntry::Allocate(static_cast<uint32_t>(form.size()))};
+    std::copy(form.begin(), form.end(), entry.data.get());
+    return entry;
+  };
+  PackMerger merger;
+  ASSERT_TRUE(merger.OpenTarget("Patch.dat", 0));
+  StoredEntry three = handMade(3, "hand three");
+  ASSERT_TRUE(merger.AddEntry(&three));
+  {
+    std::string image = BuildPack(kCodecStore, kPackMagicUpdate, {{2, "image two"}, {3, "image three"}, {4, "image four"}});
+    ASSERT_TRUE(merger.LoadUpdate(Bytes(image), Size(image)));
+    image.assign(image.size(), '\xEE');  // the caller may reuse or release its image
+  }
+  StoredEntry four = handMade(4, "hand four");
+  ASSERT_TRUE(merger.AddEntry(&four));
+  ASSERT_TRUE(merger.WriteMerged());
+  EXPECT_EQ(Result(), BuildPack(kCodecStore, kPackMagicUpdate,
+                                {{1, "one"}, {2, "image two"}, {3, "image three"}, {4, "hand four"}}));
 }
 
 TEST_F(PackMergerTest, OpenTargetRefusesWhatIsNoUsablePack) {

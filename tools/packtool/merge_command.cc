@@ -2,6 +2,7 @@
 #include <string>
 
 #include "base/disk_file.h"
+#include "base/mem_block.h"
 #include "commands.h"
 #include "pack/pack_merger.h"
 #include "progress_bar.h"
@@ -9,12 +10,15 @@
 
 namespace {
 
-bool ReadWholeFile(const std::string& libraryName, std::string* bytes) {
+// The whole file in one block from the memory manager, whose large blocks are cheap to fill.
+// An empty file gives an empty block.
+bool ReadWholeFile(const std::string& libraryName, MemBlock* bytes) {
   DiskFile file;
   if (!file.OpenRead(libraryName.c_str())) return false;
-  char chunk[1 << 16];
-  for (int32_t got; (got = file.Read(chunk, sizeof chunk)) > 0;) bytes->append(chunk, got);
-  return true;
+  const int32_t size = file.Size();
+  if (size < 0) return false;
+  if (size == 0) return true;
+  return bytes->Resize(size) != nullptr && file.Read(bytes->Data(), size) == size;
 }
 
 }  // namespace
@@ -31,7 +35,7 @@ int RunMerge(const MergeOptions& options) {
     PrintError(options.update, error);
     return kExitFailure;
   }
-  std::string image;
+  MemBlock image;
   if (!ReadWholeFile(update, &image)) {
     PrintError(options.update, "cannot read the file");
     return kExitFailure;
@@ -43,8 +47,7 @@ int RunMerge(const MergeOptions& options) {
     PrintError(options.target, "cannot open it as a pack");
     return kExitFailure;
   }
-  if (!merger.LoadUpdate(reinterpret_cast<const uint8_t*>(image.data()),
-                         static_cast<int64_t>(image.size()))) {
+  if (!merger.LoadUpdate(image.Data(), image.Size())) {
     PrintError(options.update,
                "not a usable update pack (damaged, or its codec type differs from the target's)");
     return kExitFailure;
