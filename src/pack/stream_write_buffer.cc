@@ -14,6 +14,11 @@ bool StreamWriteBuffer::WriteOut(const uint8_t* bytes, uint32_t n) {
     if (out_->Write(bytes, piece) != piece) return false;
     bytes += piece;
     n -= static_cast<uint32_t>(piece);
+    writtenSinceWriteBack_ += static_cast<uint32_t>(piece);
+    if (writtenSinceWriteBack_ >= kWriteBackStep) {
+      out_->StartWriteBack();
+      writtenSinceWriteBack_ = 0;
+    }
   }
   return true;
 }

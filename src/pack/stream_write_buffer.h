@@ -6,9 +6,12 @@
 
 // Collects output in one fixed buffer and hands it to a stream in large sequential writes, so
 // that small records never become small writes. Bytes still in the buffer are lost unless
-// FlushToStream is called.
+// FlushToStream is called. Every kWriteBackStep bytes handed over it asks the stream to start
+// writing them to the disk, so that a final flush of the stream has little left to wait for.
 class StreamWriteBuffer {
  public:
+  static constexpr uint32_t kWriteBackStep = 8 << 20;
+
   StreamWriteBuffer(TransferStream* out, int32_t capacity);
   StreamWriteBuffer(const StreamWriteBuffer&) = delete;
   StreamWriteBuffer& operator=(const StreamWriteBuffer&) = delete;
@@ -27,4 +30,5 @@ class StreamWriteBuffer {
   TransferStream* out_;
   MemBlock buffer_;
   uint32_t used_ = 0;
+  uint32_t writtenSinceWriteBack_ = 0;
 };

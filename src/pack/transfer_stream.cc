@@ -55,3 +55,7 @@ int64_t TransferStream::Tell() {
 }
 
 bool TransferStream::Flush() { return IsOpen() && file_->Flush(); }
+
+void TransferStream::StartWriteBack() {
+  if (IsOpen()) file_->StartWriteBack();
+}

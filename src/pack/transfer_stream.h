@@ -31,6 +31,8 @@ class TransferStream {
   int64_t Tell();
   // Forces written data to the disk: true when the system confirms it, false with nothing open.
   bool Flush();
+  // Starts writing what was written so far to the disk without waiting (see PlatformFile).
+  void StartWriteBack();
 
  private:
   Env* env_;

@@ -22,6 +22,10 @@ class PlatformFile {
   virtual int64_t Size() = 0;
   // Forces written data to the disk: true when the system confirms it.
   virtual bool Flush() = 0;
+  // Starts writing what was written so far to the disk and returns without waiting, so that the
+  // disk works while more is written and a later Flush has less left to do. Makes nothing
+  // durable. Systems without such a request do nothing.
+  virtual void StartWriteBack() {}
 };
 
 // Drive types as the system reports them; only the CD-ROM type is ever asked for.

@@ -22,6 +22,10 @@ class FaultFile final : public PlatformFile {
     ++env_->flushes;
     return !env_->failFlush && file_->Flush();
   }
+  void StartWriteBack() override {
+    ++env_->writeBacks;
+    file_->StartWriteBack();
+  }
 
  private:
   FaultEnv* env_;

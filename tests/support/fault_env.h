@@ -20,6 +20,7 @@ class FaultEnv final : public Env {
   int reads = 0;
   int flushes = 0;
   int renames = 0;
+  int writeBacks = 0;  // StartWriteBack requests
 
   std::unique_ptr<PlatformFile> OpenRead(const char* path) override;
   std::unique_ptr<PlatformFile> Create(const char* path) override;

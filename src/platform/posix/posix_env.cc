@@ -61,6 +61,13 @@ class PosixFile final : public PlatformFile {
 
   bool Flush() override { return ::fsync(fd_) == 0; }
 
+  void StartWriteBack() override {
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Offset 0 and length 0: the whole file; pages already being written are skipped.
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  }
+
  private:
   int fd_;
 };

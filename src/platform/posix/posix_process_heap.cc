@@ -18,9 +18,11 @@ void* ProcessHeapAlloc(size_t size) {
   if (size < kHugePageSize) return std::malloc(size == 0 ? 1 : size);
   void* block = nullptr;
   if (::posix_memalign(&block, kHugePageSize, size) != 0) return nullptr;
+#ifdef MADV_HUGEPAGE
   const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
   // A refusal costs only speed.
   ::madvise(block, (size + page - 1) / page * page, MADV_HUGEPAGE);
+#endif
   return block;
 }
 
