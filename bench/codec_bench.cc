@@ -2,12 +2,15 @@
 // bare library call it wraps. Every iteration runs over all blocks of the corpus (for zlib
 // decoding: all blocks whose zlib stream fits in one block).
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <lzo/lzo1x.h>
 #include <zlib.h>
 
+#include <memory>
 #include <vector>
 
 #include "codec/codec_factory.h"
+#include "codec/zlib_strict_scan.h"
 #include "corpus.h"
 
 namespace {
@@ -82,6 +85,46 @@ void BM_ZlibDecodeBareUncompress(benchmark::State& state) {
       uLongf length = kCodecBlockSize;
       if (uncompress(plain.data(), &length, block.bytes.data(), block.bytes.size()) != Z_OK) {
         state.SkipWithError("decode failed");
+        return;
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packed.zlibPlainBytes));
+}
+
+// The ceiling of the codec's decode: libdeflate by itself, without the strict scan.
+void BM_ZlibDecodeBareLibdeflate(benchmark::State& state) {
+  if (!CorpusReady(state)) return;
+  const PackedCorpus& packed = PackedCorpus::Get();
+  std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  std::vector<uint8_t> plain(kCodecBlockSize);
+  for (auto _ : state) {
+    for (const PackedBlock& block : packed.zlib) {
+      size_t consumed = 0;
+      size_t produced = 0;
+      if (libdeflate_zlib_decompress_ex(decompressor.get(), block.bytes.data(), block.bytes.size(),
+                                        plain.data(), plain.size(), &consumed,
+                                        &produced) != LIBDEFLATE_SUCCESS) {
+        state.SkipWithError("decode failed");
+        return;
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packed.zlibPlainBytes));
+}
+
+// The part of the codec's decode that libdeflate does not do: the strict scan of each stream.
+void BM_ZlibStrictScanAlone(benchmark::State& state) {
+  if (!CorpusReady(state)) return;
+  const PackedCorpus& packed = PackedCorpus::Get();
+  auto scan = std::make_unique<ZlibStrictScan>();
+  for (auto _ : state) {
+    for (const PackedBlock& block : packed.zlib) {
+      if (!scan->Passes(block.bytes.data(), static_cast<uint32_t>(block.bytes.size()))) {
+        state.SkipWithError("scan refused a stream of zlib's compress");
         return;
       }
     }
@@ -177,6 +220,8 @@ void BM_LzoEncodeBare(benchmark::State& state) {
 // Pairs run next to each other so that both see the same machine load.
 BENCHMARK(BM_ZlibDecodeCodec)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibDecodeBareUncompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibDecodeBareLibdeflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibStrictScanAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzoDecodeCodec)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzoDecodeBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibEncodeCodec)->Unit(benchmark::kMillisecond);

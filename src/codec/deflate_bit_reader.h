@@ -10,14 +10,22 @@ class DeflateBitReader {
  public:
   DeflateBitReader(const uint8_t* data, uint32_t size) : data_(data), size_(size) {}
 
+  // True while 8 or more bytes of data are left to load, so that RefillFast may run.
+  bool HasFastRoom() const { return position_ <= size_ && size_ - position_ >= 8; }
+
+  // Tops the buffer up to at least 56 bits from a whole word of data; HasFastRoom() must hold.
+  void RefillFast() {
+    uint64_t word = LoadLE32(data_ + position_) |
+                    (static_cast<uint64_t>(LoadLE32(data_ + position_ + 4)) << 32);
+    buffer_ |= word << bitCount_;
+    position_ += (63 - bitCount_) >> 3;
+    bitCount_ |= 56;
+  }
+
   // Tops the buffer up to at least 56 bits.
   void Refill() {
-    if (position_ <= size_ && size_ - position_ >= 8) {
-      uint64_t word = LoadLE32(data_ + position_) |
-                      (static_cast<uint64_t>(LoadLE32(data_ + position_ + 4)) << 32);
-      buffer_ |= word << bitCount_;
-      position_ += (63 - bitCount_) >> 3;
-      bitCount_ |= 56;
+    if (HasFastRoom()) {
+      RefillFast();
       return;
     }
     while (bitCount_ <= 56) {
@@ -59,6 +67,19 @@ class DeflateBitReader {
     bitCount_ = 0;
     zeroBytes_ = 0;
     return true;
+  }
+
+  // The reader's state, for a walk that keeps it in locals through a hot loop: the data, the
+  // position of the next byte to load, and the buffered bits. Resume takes the state back.
+  const uint8_t* data() const { return data_; }
+  uint32_t size() const { return size_; }
+  uint32_t position() const { return position_; }
+  uint32_t bitCount() const { return bitCount_; }
+  uint64_t buffer() const { return buffer_; }
+  void Resume(uint32_t position, uint32_t bitCount, uint64_t buffer) {
+    position_ = position;
+    bitCount_ = bitCount;
+    buffer_ = buffer;
   }
 
   // True once a consumed bit lay beyond the end of the data.

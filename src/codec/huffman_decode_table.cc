@@ -13,28 +13,25 @@ uint32_t ReverseBits(uint32_t code, uint32_t length) {
 
 }  // namespace
 
-HuffmanDecodeTable::Shape HuffmanDecodeTable::Build(const uint8_t* lengths, uint32_t count,
-                                                    const uint32_t* symbolEntries) {
+template <uint32_t kPrimaryBits, uint32_t kSymbols>
+HuffmanCodeShape HuffmanDecodeTable<kPrimaryBits, kSymbols>::Build(const uint8_t* lengths, uint32_t count,
+                                                                   const uint32_t* symbolEntries) {
+  if (count > kSymbols) count = kSymbols;
   uint32_t lengthCounts[kMaxCodeBits + 1] = {};
   for (uint32_t symbol = 0; symbol < count; ++symbol) ++lengthCounts[lengths[symbol]];
-  lengthCounts[0] = 0;
+  HuffmanCodeShape shape = HuffmanCodeShape::FromCounts(lengthCounts);
+  if (shape.shape == HuffmanCodeShape::Shape::kOversubscribed) return shape;
 
-  usedSymbols_ = 0;
-  maxLength_ = 0;
-  int32_t room = 1;
   uint32_t nextCode[kMaxCodeBits + 1] = {};
   uint32_t code = 0;
   for (uint32_t length = 1; length <= kMaxCodeBits; ++length) {
-    room = room * 2 - static_cast<int32_t>(lengthCounts[length]);
-    if (room < 0) return Shape::kOversubscribed;
-    code = (code + lengthCounts[length - 1]) << 1;
+    code = (code + (length == 1 ? 0 : lengthCounts[length - 1])) << 1;
     nextCode[length] = code;
-    usedSymbols_ += lengthCounts[length];
-    if (lengthCounts[length] != 0) maxLength_ = length;
   }
 
-  for (uint32_t i = 0; i <= kPrimaryMask; ++i) table_[i] = MakeEntry(kInvalid, 0, 0);
-  uint32_t nextSubtable = 1u << kPrimaryBits;
+  const uint32_t invalid = HuffmanEntry::Make(HuffmanEntry::kInvalid, 0, 0);
+  for (uint32_t i = 0; i <= kPrimaryMask; ++i) table_[i] = invalid;
+  uint32_t nextSubtable = kPrimaryMask + 1;
   for (uint32_t symbol = 0; symbol < count; ++symbol) {
     uint32_t length = lengths[symbol];
     if (length == 0) continue;
@@ -45,15 +42,19 @@ HuffmanDecodeTable::Shape HuffmanDecodeTable::Build(const uint8_t* lengths, uint
       continue;
     }
     uint32_t& link = table_[reversed & kPrimaryMask];
-    if (KindOf(link) != kLink) {
-      link = MakeEntry(kLink, nextSubtable, 0);
-      for (uint32_t i = 0; i <= kSubtableMask; ++i) table_[nextSubtable + i] = MakeEntry(kInvalid, 0, 0);
-      nextSubtable += 1u << kSubtableBits;
+    if (HuffmanEntry::KindOf(link) != HuffmanEntry::kLink) {
+      link = HuffmanEntry::Make(HuffmanEntry::kLink, nextSubtable, 0);
+      for (uint32_t i = 0; i <= kSubtableMask; ++i) table_[nextSubtable + i] = invalid;
+      nextSubtable += kSubtableMask + 1;
     }
-    uint32_t base = ValueOf(link);
+    uint32_t base = HuffmanEntry::ValueOf(link);
     for (uint32_t i = reversed >> kPrimaryBits; i <= kSubtableMask; i += 1u << (length - kPrimaryBits)) {
       table_[base + i] = entry;
     }
   }
-  return room == 0 ? Shape::kComplete : Shape::kIncomplete;
+  return shape;
 }
+
+template class HuffmanDecodeTable<7, 19>;
+template class HuffmanDecodeTable<8, 32>;
+template class HuffmanDecodeTable<11, 288>;

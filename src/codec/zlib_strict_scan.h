@@ -20,16 +20,20 @@ class ZlibStrictScan {
   bool Passes(const uint8_t* stream, uint32_t size);
 
  private:
-  // Reads a dynamic block's code lengths into the block tables, as strictly as zlib does:
-  // false for what zlib refuses. `complete` tells whether both codes are complete.
-  bool ReadDynamicCodes(DeflateBitReader& in, bool* complete);
+  // Reads a dynamic block's code lengths as strictly as zlib does: false for what zlib refuses.
+  // `mustWalk` tells whether the block's symbols have to be walked: in every block but a final
+  // one with complete codes. Only then are the block tables built.
+  bool ReadDynamicCodes(DeflateBitReader& in, bool final, bool* mustWalk);
   // Walks the block's symbols to its end: false at an invalid codeword or past the data.
-  static bool WalkBlock(DeflateBitReader& reader, const HuffmanDecodeTable& literals,
-                        const HuffmanDecodeTable& distances);
+  static bool WalkBlock(DeflateBitReader& reader, const LiteralDecodeTable& literals,
+                        const DistanceDecodeTable& distances);
+  // The walk's careful steps for the last bytes of the data, where a step may run past them.
+  static bool WalkBlockEnd(DeflateBitReader& in, const LiteralDecodeTable& literals,
+                           const DistanceDecodeTable& distances);
 
-  HuffmanDecodeTable fixedLiterals_;
-  HuffmanDecodeTable fixedDistances_;
-  HuffmanDecodeTable precode_;
-  HuffmanDecodeTable literals_;
-  HuffmanDecodeTable distances_;
+  LiteralDecodeTable fixedLiterals_;
+  DistanceDecodeTable fixedDistances_;
+  PrecodeDecodeTable precode_;
+  LiteralDecodeTable literals_;
+  DistanceDecodeTable distances_;
 };
