@@ -146,18 +146,16 @@ bool PackMerger::LoadUpdate(const uint8_t* image, int64_t length) {
   return true;
 }
 
-bool PackMerger::MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetSize, uint32_t* storedLength) {
+bool PackMerger::MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetSize, MemBlock* table,
+                                    uint32_t* storedLength) {
   const uint32_t blocks = PackBlockCount(entry.length);
   const int64_t tableBytes = 2 * static_cast<int64_t>(blocks);
   if (entry.offset > kMaxStoredFormStart || entry.offset + tableBytes > targetSize) return false;
-  MemBlock table;
-  if (table.Resize(static_cast<int32_t>(tableBytes)) == nullptr) return false;
-  if (stream_.Seek(static_cast<int32_t>(entry.offset), 0) != 0 ||
-      stream_.Read(table.Data(), static_cast<int32_t>(tableBytes)) != tableBytes) {
-    return false;
-  }
+  // One buffer serves all entries; it grows only for a longer table.
+  if (table->Size() < tableBytes && table->Resize(static_cast<int32_t>(tableBytes)) == nullptr) return false;
+  if (stream_.ReadAt(entry.offset, table->Data(), static_cast<int32_t>(tableBytes)) != tableBytes) return false;
   int64_t stored = tableBytes;
-  for (uint32_t block = 0; block < blocks; ++block) stored += PackStoredBlockSize(LoadLE16(table.Data() + 2 * block));
+  for (uint32_t block = 0; block < blocks; ++block) stored += PackStoredBlockSize(LoadLE16(table->Data() + 2 * block));
   if (entry.offset + stored > targetSize) return false;
   *storedLength = static_cast<uint32_t>(stored);
   return true;
@@ -168,11 +166,12 @@ bool PackMerger::ReadKeptEntries(std::vector<OutputEntry>* kept) {
   Report(0, total, kTextReadTarget);
   if (stream_.Seek(0, 2) != 0) return false;
   const int64_t targetSize = stream_.Tell();
+  MemBlock table;
   uint32_t visited = 0;
   for (const auto& [key, entry] : targetIndex_) {
     if (entry.length != 0) {
       uint32_t storedLength = 0;
-      if (!MeasureTargetEntry(entry, targetSize, &storedLength)) return false;
+      if (!MeasureTargetEntry(entry, targetSize, &table, &storedLength)) return false;
       kept->push_back(OutputEntry{key, entry.length, storedLength, entry.offset, nullptr});
     }
     Report(++visited, total, kTextReadTarget);

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "base/mem_block.h"
 #include "pack/merge_reporter.h"
 #include "pack/pack_format.h"
 #include "pack/stored_entry.h"
@@ -75,7 +76,7 @@ class PackMerger {
   bool PlanUpdate(const uint8_t* image, int64_t length, std::vector<UpdatePiece>* pieces, int64_t* totalBytes) const;
   void Take(uint32_t key, MergedEntry entry);
   bool ReadKeptEntries(std::vector<OutputEntry>* kept);
-  bool MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetSize, uint32_t* storedLength);
+  bool MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetSize, MemBlock* table, uint32_t* storedLength);
   void MergeInKeyOrder(const std::vector<OutputEntry>& kept, std::vector<OutputEntry>* entries) const;
   bool WriteNewPack(const std::vector<OutputEntry>& entries, TransferStream* out);
   void Report(uint32_t done, uint32_t total, const char* text);

@@ -37,6 +37,11 @@ int32_t TransferStream::Read(void* buffer, int32_t n) {
   return file_->Read(buffer, n);
 }
 
+int32_t TransferStream::ReadAt(int64_t offset, void* buffer, int32_t n) {
+  if (!IsOpen()) return 0;
+  return file_->ReadAt(offset, buffer, n);
+}
+
 int32_t TransferStream::Write(const void* buffer, int32_t n) {
   if (!IsOpen()) return 0;
   if (appending_ && file_->Seek(0, 2) < 0) return 0;

@@ -24,6 +24,9 @@ class TransferStream {
   bool IsOpen() const { return file_ != nullptr; }
 
   int32_t Read(void* buffer, int32_t n);
+  // Reads up to n bytes from `offset`, one request instead of Seek and Read; the position
+  // afterwards is unspecified.
+  int32_t ReadAt(int64_t offset, void* buffer, int32_t n);
   int32_t Write(const void* buffer, int32_t n);
   // Origin 0 start, 1 current, 2 end. 0 on success (and with nothing open), -1 when refused.
   int Seek(int32_t offset, int origin);

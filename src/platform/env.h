@@ -15,6 +15,12 @@ class PlatformFile {
   virtual int32_t Read(void* buffer, int32_t n) = 0;
   // Writes n bytes: the count written (short on an error, such as a full disk).
   virtual int32_t Write(const void* buffer, int32_t n) = 0;
+  // Reads up to n bytes from `offset` without a separate seek: the count read, 0 at the end of
+  // the file or on an error. The position afterwards is unspecified.
+  virtual int32_t ReadAt(int64_t offset, void* buffer, int32_t n) {
+    if (offset < 0 || offset > INT32_MAX || Seek(static_cast<int32_t>(offset), 0) < 0) return 0;
+    return Read(buffer, n);
+  }
   // Moves by a signed 32-bit distance from origin 0 (start), 1 (current) or 2 (end): the new
   // position, or -1 when the system refuses.
   virtual int64_t Seek(int32_t distance, int origin) = 0;

@@ -39,6 +39,26 @@ TEST(TransferStreamTest, ReadModeReadsSeeksAndTells) {
   EXPECT_EQ(dir.Read("a.bin"), "0123456789");
 }
 
+// The platform's own ReadAt and the fallback through Seek and Read (a wrapped file) alike.
+TEST(TransferStreamTest, ReadAtReadsFromAnyOffsetAndStopsAtTheEnd) {
+  TempDir dir;
+  dir.Write("a.bin", "0123456789");
+  FaultEnv wrapping;
+  for (Env* env : {Env::Default(), static_cast<Env*>(&wrapping)}) {
+    TransferStream stream(env);
+    char buffer[16] = {};
+    EXPECT_EQ(stream.ReadAt(0, buffer, 4), 0);  // nothing open
+    ASSERT_TRUE(stream.Open("a.bin", TransferStream::kRead));
+    EXPECT_EQ(stream.ReadAt(6, buffer, 3), 3);
+    EXPECT_EQ(std::string(buffer, 3), "678");
+    EXPECT_EQ(stream.ReadAt(1, buffer, 2), 2);
+    EXPECT_EQ(std::string(buffer, 2), "12");
+    EXPECT_EQ(stream.ReadAt(8, buffer, 16), 2);  // short at the end
+    EXPECT_EQ(stream.ReadAt(10, buffer, 1), 0);
+    EXPECT_EQ(stream.ReadAt(-1, buffer, 1), 0);
+  }
+}
+
 TEST(TransferStreamTest, CreateModeTruncatesAndFlushes) {
   TempDir dir;
   dir.Write("a.bin", "old contents");

@@ -33,6 +33,19 @@ class PosixFile final : public PlatformFile {
     return total;
   }
 
+  int32_t ReadAt(int64_t offset, void* buffer, int32_t n) override {
+    if (n <= 0 || offset < 0) return 0;
+    int32_t total = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (total < n) {
+      ssize_t got = ::pread(fd_, out + total, static_cast<size_t>(n - total), static_cast<off_t>(offset + total));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      total += static_cast<int32_t>(got);
+    }
+    return total;
+  }
+
   int32_t Write(const void* buffer, int32_t n) override {
     if (n <= 0) return 0;
     int32_t total = 0;
