@@ -51,6 +51,24 @@ class BenchFolder {
   std::string path_;
 };
 
+// Extraction writes each entry into a file of its own, and the files go between rounds, outside the
+// timing. Replacing a file that was written a moment ago would make ext4 wait until that file's
+// data is on the disk (a file truncated to nothing is flushed when closed, and the next
+// truncation waits for that flush), which measures the disk, not the extraction; a real update
+// writes each member once.
+std::string OutputName(const char* stem, size_t entry) {
+  return std::string(stem) + std::to_string(entry) + ".bin";
+}
+
+void RemoveOutputs(benchmark::State& state, const char* stem, size_t count) {
+  state.PauseTiming();
+  for (size_t entry = 0; entry < count; ++entry) {
+    std::error_code ignored;
+    std::filesystem::remove(BenchFolder::Path() + "/" + OutputName(stem, entry), ignored);
+  }
+  state.ResumeTiming();
+}
+
 std::string CorpusEntryName(size_t file) { return "corpus\\" + std::to_string(file) + ".bin"; }
 
 // One pack per codec made from the corpus, with its entry names and its stored blocks in memory.
@@ -148,12 +166,14 @@ void BM_ExtractEveryEntry(benchmark::State& state, CodecType codec) {
   if (!list.OpenPack(pack->name.c_str(), 0)) std::abort();
   DataFile file;
   for (auto _ : state) {
-    for (const std::string& entry : pack->entries) {
-      if (!file.Open(entry.c_str()) || !file.SaveToDisk("extracted.bin")) {
+    for (size_t entry = 0; entry < pack->entries.size(); ++entry) {
+      if (!file.Open(pack->entries[entry].c_str()) ||
+          !file.SaveToDisk(OutputName("extracted", entry).c_str())) {
         state.SkipWithError("extraction failed");
         return;
       }
     }
+    RemoveOutputs(state, "extracted", pack->entries.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pack->plainBytes));
 }
@@ -181,9 +201,10 @@ void BM_BareDecodeSameBlocks(benchmark::State& state, CodecType codec) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pack->plainBytes));
 }
 
-// The disk side of an extraction alone: the same plain bytes written to the same file, block by
-// block, one Create per entry. Extraction can be no faster than decoding plus this.
-void BM_WriteSameBytesOnly(benchmark::State& state) {
+// The disk side of an extraction alone: the same plain bytes written block by block, one Create per
+// entry, into new files (as extraction is measured) or each over the file just written (the
+// disk's pace, see OutputName).
+void BM_WriteSameBytesOnly(benchmark::State& state, bool replaceJustWritten) {
   const CorpusPack* pack = CorpusPack::Get(kCodecStore);
   if (pack == nullptr) {
     state.SkipWithError("no corpus: run bench/make_corpus.sh");
@@ -193,24 +214,27 @@ void BM_WriteSameBytesOnly(benchmark::State& state) {
   for (auto _ : state) {
     size_t block = 0;
     for (size_t entry = 0; entry < pack->entries.size(); ++entry) {
-      if (!out.Create("written.bin")) std::abort();
+      const std::string name = replaceJustWritten ? "written.bin" : OutputName("written", entry);
+      if (!out.Create(name.c_str())) std::abort();
       do {
         const CorpusPack::Block& b = pack->blocks[block++];
         out.Write(b.plain, static_cast<int32_t>(b.plainSize));
       } while (block < pack->blocks.size() && pack->blocks[block].entry == entry);
       out.Close();
     }
+    if (!replaceJustWritten) RemoveOutputs(state, "written", pack->entries.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pack->plainBytes));
 }
-BENCHMARK(BM_WriteSameBytesOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_WriteSameBytesOnly, new_file, false)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WriteSameBytesOnly, replace_just_written, true)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-BENCHMARK_CAPTURE(BM_BareDecodeSameBlocks, zlib, kCodecZlib)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_ExtractEveryEntry, zlib, kCodecZlib)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_BareDecodeSameBlocks, lzo, kCodecLzo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_ExtractEveryEntry, lzo, kCodecLzo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_BareDecodeSameBlocks, lha, kCodecLha)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_ExtractEveryEntry, lha, kCodecLha)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_BareDecodeSameBlocks, zlib, kCodecZlib)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ExtractEveryEntry, zlib, kCodecZlib)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BareDecodeSameBlocks, lzo, kCodecLzo)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ExtractEveryEntry, lzo, kCodecLzo)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BareDecodeSameBlocks, lha, kCodecLha)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ExtractEveryEntry, lha, kCodecLha)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 constexpr int kLookupEntries = 100000;
 

@@ -4,6 +4,7 @@
 #include "base/data_file.h"
 #include "base/little_endian.h"
 #include "base/mem_utils.h"
+#include "pack/block_batch_writer.h"
 #include "pack/pack_format.h"
 #include "pack/pack_list.h"
 
@@ -160,24 +161,32 @@ int DataFile::SaveToDisk(const char* path) {
   if (packIndex_ < 0) return 1;
   PackList* list = CurrentPackList();
   if (list == nullptr || !disk_.Create(path)) return 0;
-  uint32_t remaining = entryLength_;
+  BlockBatchWriter writer;
+  if (!writer.Begin(disk_)) {
+    disk_.Close();
+    return 0;
+  }
+  // Blocks are decoded into the writer's buffer, so the cached block and the read position stay
+  // as they were once blockOffset_ is back.
+  const uint32_t readBlockOffset = blockOffset_;
   blockOffset_ = entryStart_;
-  bool written = true;
-  for (int32_t block = 0; written; ++block) {
-    const int32_t chunk = static_cast<int32_t>(std::min(remaining, kPackBlockSize));
+  uint32_t remaining = entryLength_;
+  for (int32_t block = 0; block < blockCount_; ++block) {
+    uint8_t* out = writer.NextBuffer();
+    if (out == nullptr) break;  // a write came up short
+    int decoded;
     {
       LockGuard guard(list->Lock());
-      written = LoadBlock(blockView_, block) != 0;
+      decoded = LoadBlock(out, block);
     }
-    written = written && disk_.Write(blockView_, chunk) == chunk;
-    remaining -= static_cast<uint32_t>(chunk);
-    if (remaining == 0) break;
+    if (!decoded) break;
+    const uint32_t chunk = std::min(remaining, kPackBlockSize);
+    writer.Submit(static_cast<int32_t>(chunk));
+    remaining -= chunk;
     blockOffset_ += static_cast<uint32_t>(StoredSize(block));
   }
+  const bool written = writer.Finish();
   disk_.Close();
-  // The read position keeps its block in the cache, so a read after the extraction goes on
-  // where it was.
-  LockGuard guard(list->Lock());
-  SeekEntry(static_cast<int32_t>(position_), 0);
-  return written ? 1 : 0;
+  blockOffset_ = readBlockOffset;
+  return written && remaining == 0 ? 1 : 0;
 }
