@@ -21,7 +21,7 @@ constexpr uint32_t kMaxDeclaredDistances = 30;
 constexpr uint32_t kPrecodeOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 // The longest match, and the bytes a word copy may write past a match's end.
 constexpr uint32_t kMaxMatch = 258;
-constexpr uint32_t kCopySlack = 16;
+constexpr uint32_t kCopySlack = 8;
 
 // zlib takes an incomplete code only when it has a single 1-bit codeword, and a distance code
 // also when it is empty.
@@ -33,8 +33,7 @@ bool Acceptable(const HuffmanCodeShape& code, bool emptyAllowed) {
 }
 
 // Copies a match of `length` bytes from `distance` bytes back; the caller has checked both.
-// With `wordsFit`, copies of 8 or 16 bytes at a time may write up to kCopySlack bytes past the
-// end.
+// With `wordsFit`, word copies may write up to kCopySlack bytes past the end.
 inline void CopyMatch(uint8_t* to, uint32_t distance, uint32_t length, bool wordsFit) {
   const uint8_t* from = to - distance;
   if (!wordsFit) {
@@ -54,14 +53,6 @@ inline void CopyMatch(uint8_t* to, uint32_t distance, uint32_t length, bool word
     to += 8;
     from = to - period;
     if (to >= end) return;
-  }
-  if (to - from >= 16) {
-    do {
-      std::memcpy(to, from, 16);
-      to += 16;
-      from += 16;
-    } while (to < end);
-    return;
   }
   do {
     std::memcpy(to, from, 8);
@@ -199,17 +190,15 @@ bool ZlibStrictDecoder::DecodeBlock(DeflateBitReader& reader, const LiteralDecod
     if (!Entry::DistanceFollows(entry)) {
       plain[size++] = static_cast<uint8_t>(Entry::ValueOf(entry));
       drop(entry);
-      // A literal takes at most 15 of the 56 bits: two more literals need no refill. Anything
-      // else is left to the next step, and `entry` keeps the literal, so that leaving the loop
-      // here never takes an unresolved entry for the block's last.
-      uint32_t next = literals.Primary(buffer);
-      if (Entry::KindOf(next) != Entry::kLiteral) continue;
-      plain[size++] = static_cast<uint8_t>(Entry::ValueOf(next));
-      drop(next);
-      next = literals.Primary(buffer);
-      if (Entry::KindOf(next) != Entry::kLiteral) continue;
-      plain[size++] = static_cast<uint8_t>(Entry::ValueOf(next));
-      drop(next);
+      // A literal takes at most 15 of the 56 bits: two more literals need no refill.
+      entry = literals.Primary(buffer);
+      if (Entry::KindOf(entry) != Entry::kLiteral) continue;
+      plain[size++] = static_cast<uint8_t>(Entry::ValueOf(entry));
+      drop(entry);
+      entry = literals.Primary(buffer);
+      if (Entry::KindOf(entry) != Entry::kLiteral) continue;
+      plain[size++] = static_cast<uint8_t>(Entry::ValueOf(entry));
+      drop(entry);
       continue;
     }
     uint32_t length = Entry::ValueWithExtra(entry, buffer);

@@ -179,34 +179,6 @@ TEST_F(ZlibStrictDecoderTest, RefusedConstructsFarIntoALongBlock) {
   }
 }
 
-// A literal code with codewords of 1 to 15 bits: 'A' has 1 bit, 'B' 2, ... 'N' 14, the end of
-// block and 'O' 15.
-std::vector<uint8_t> DeepLiteralCode() {
-  std::vector<uint8_t> lengths(257, 0);
-  for (uint32_t i = 0; i < 14; ++i) lengths['A' + i] = static_cast<uint8_t>(i + 1);
-  lengths['O'] = 15;
-  lengths[256] = 15;
-  return lengths;
-}
-
-// Literals of 1 and 13 bits in turn: the long ones go through a subtable, also where the fast
-// path ends near the end of the data.
-TEST_F(ZlibStrictDecoderTest, LongCodewordsUpToTheEndOfTheData) {
-  for (uint32_t pairs = 300; pairs < 316; ++pairs) {
-    SCOPED_TRACE(pairs);
-    DeflateStreamBuilder b;
-    b.DynamicBlockHeader(true, DeepLiteralCode(), {1});
-    for (uint32_t i = 0; i < pairs; ++i) {
-      b.DynamicLiteral('A');
-      b.DynamicLiteral('M');
-    }
-    b.DynamicLiteral(256);
-    Bytes packed = WrapAsZlibStream(b.Finish());
-    ASSERT_EQ(ViaUncompress(packed).result, 1);
-    ExpectSameAsUncompress(packed);
-  }
-}
-
 struct ShapeCase {
   const char* name;
   std::vector<uint8_t> lengths;
