@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codec/codec_factory.h"
+#include "codec/zlib_strict_scan.h"
 #include "corpus.h"
 
 namespace {
@@ -92,7 +93,7 @@ void BM_ZlibDecodeBareUncompress(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packed.zlibPlainBytes));
 }
 
-// A fast decoder that does not keep uncompress's answers on every stream, for comparison.
+// The ceiling of the codec's decode: libdeflate by itself, without the strict scan.
 void BM_ZlibDecodeBareLibdeflate(benchmark::State& state) {
   if (!CorpusReady(state)) return;
   const PackedCorpus& packed = PackedCorpus::Get();
@@ -107,6 +108,23 @@ void BM_ZlibDecodeBareLibdeflate(benchmark::State& state) {
                                         plain.data(), plain.size(), &consumed,
                                         &produced) != LIBDEFLATE_SUCCESS) {
         state.SkipWithError("decode failed");
+        return;
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packed.zlibPlainBytes));
+}
+
+// The part of the codec's decode that libdeflate does not do: the strict scan of each stream.
+void BM_ZlibStrictScanAlone(benchmark::State& state) {
+  if (!CorpusReady(state)) return;
+  const PackedCorpus& packed = PackedCorpus::Get();
+  auto scan = std::make_unique<ZlibStrictScan>();
+  for (auto _ : state) {
+    for (const PackedBlock& block : packed.zlib) {
+      if (!scan->Passes(block.bytes.data(), static_cast<uint32_t>(block.bytes.size()))) {
+        state.SkipWithError("scan refused a stream of zlib's compress");
         return;
       }
     }
@@ -203,6 +221,7 @@ void BM_LzoEncodeBare(benchmark::State& state) {
 BENCHMARK(BM_ZlibDecodeCodec)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibDecodeBareUncompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibDecodeBareLibdeflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibStrictScanAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzoDecodeCodec)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzoDecodeBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibEncodeCodec)->Unit(benchmark::kMillisecond);

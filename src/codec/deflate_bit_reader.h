@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <cstring>
 
 #include "base/little_endian.h"
 
@@ -68,16 +67,6 @@ class DeflateBitReader {
     bitCount_ = 0;
     zeroBytes_ = 0;
     return true;
-  }
-
-  // Skips to the next byte boundary and copies n whole bytes to `out`: false when they are not
-  // there.
-  bool CopyBytes(uint8_t* out, uint32_t n) {
-    AlignToByte();
-    uint64_t at = position_ - bitCount_ / 8;
-    if (at + n > size_) return false;
-    if (n != 0) std::memcpy(out, data_ + at, n);
-    return SkipBytes(n);
   }
 
   // The reader's state, for a walk that keeps it in locals through a hot loop: the data, the

@@ -2,22 +2,13 @@
 
 namespace {
 
-constexpr std::array<uint8_t, 256> MakeByteReversals() {
-  std::array<uint8_t, 256> reversals{};
-  for (uint32_t byte = 0; byte < 256; ++byte) {
-    uint32_t reversed = 0;
-    for (uint32_t bit = 0; bit < 8; ++bit) reversed |= ((byte >> bit) & 1) << (7 - bit);
-    reversals[byte] = static_cast<uint8_t>(reversed);
-  }
-  return reversals;
-}
-
-constexpr std::array<uint8_t, 256> kByteReversals = MakeByteReversals();
-
-// The lowest `length` bits of code in reverse order (length 1 to 15).
 uint32_t ReverseBits(uint32_t code, uint32_t length) {
-  uint32_t reversed16 = (static_cast<uint32_t>(kByteReversals[code & 0xFF]) << 8) | kByteReversals[(code >> 8) & 0xFF];
-  return reversed16 >> (16 - length);
+  uint32_t reversed = 0;
+  for (uint32_t i = 0; i < length; ++i) {
+    reversed = (reversed << 1) | (code & 1);
+    code >>= 1;
+  }
+  return reversed;
 }
 
 }  // namespace
@@ -45,7 +36,7 @@ HuffmanCodeShape HuffmanDecodeTable<kPrimaryBits, kSymbols>::Build(const uint8_t
     uint32_t length = lengths[symbol];
     if (length == 0) continue;
     uint32_t reversed = ReverseBits(nextCode[length]++, length);
-    uint32_t entry = HuffmanEntry::WithCodeword(symbolEntries[symbol], length);
+    uint32_t entry = symbolEntries[symbol] + length;
     if (length <= kPrimaryBits) {
       for (uint32_t i = reversed; i <= kPrimaryMask; i += 1u << length) table_[i] = entry;
       continue;

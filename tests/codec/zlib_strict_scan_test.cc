@@ -1,5 +1,5 @@
-// The zlib codec's own decoder on long streams: most symbols go through its fast path, which
-// reads whole words and copies matches a word at a time, and long codewords go through
+// The zlib codec's strict scan on long streams: blocks before the final one are walked symbol
+// by symbol, mostly on the fast path that reads whole words, and long codewords go through
 // subtables. The codec must still answer exactly as uncompress does.
 #include <gtest/gtest.h>
 #include <libdeflate.h>
@@ -76,7 +76,7 @@ Bytes SkewedBytes(size_t size) {
   return bytes;
 }
 
-class ZlibStrictDecoderTest : public ::testing::Test {
+class ZlibStrictScanTest : public ::testing::Test {
  protected:
   void ExpectSameAsUncompress(const Bytes& packed) {
     Answer expected = ViaUncompress(packed);
@@ -89,7 +89,7 @@ class ZlibStrictDecoderTest : public ::testing::Test {
   CodecHandle codec{kCodecZlib};
 };
 
-TEST_F(ZlibStrictDecoderTest, StreamsOfManyBlocksAndTheirDamagedCopies) {
+TEST_F(ZlibStrictScanTest, StreamsOfManyBlocksAndTheirDamagedCopies) {
   Bytes text = MakeTestData(TestDataKind::kText, 30000, 3);
   Bytes mixed = SkewedBytes(40000);
   mixed.insert(mixed.end(), text.begin(), text.begin() + 25536);
@@ -99,8 +99,8 @@ TEST_F(ZlibStrictDecoderTest, StreamsOfManyBlocksAndTheirDamagedCopies) {
     Answer answer = ViaCodec(codec.get(), packed);
     EXPECT_EQ(answer.result, 1);
     EXPECT_TRUE(answer.plain == plain);
-    // One bit changed at a time, all over the stream: most changes break a codeword, a match
-    // or the check value.
+    // One bit changed at a time, all over the stream: most changes break a codeword in a block
+    // that the scan walks.
     for (size_t at = 2; at + 4 < packed.size(); at += packed.size() / 97) {
       for (uint8_t mask : {0x01, 0x10, 0x80}) {
         SCOPED_TRACE(testing::Message() << "byte " << at << " mask " << int{mask});
@@ -127,8 +127,8 @@ struct LongBlock {
   int uncompressResult;
 };
 
-// The constructs that libdeflate accepts and zlib refuses, deep inside a long block.
-TEST_F(ZlibStrictDecoderTest, RefusedConstructsFarIntoALongBlock) {
+// The constructs that only libdeflate accepts, deep inside a long block that is not the last.
+TEST_F(ZlibStrictScanTest, RefusedConstructsFarIntoAWalkedBlock) {
   const LongBlock blocks[] = {
       {"one-codeword distance code, its codeword", [](DeflateStreamBuilder& b) {
          b.DynamicLiteral(257);
