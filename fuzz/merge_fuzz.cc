@@ -8,33 +8,13 @@
 #include <iterator>
 #include <string>
 
+#include "fuzz_folder.h"
 #include "base/little_endian.h"
 #include "base/paths.h"
 #include "pack/pack_file.h"
 #include "pack/pack_merger.h"
 
 namespace {
-
-std::filesystem::path g_folder;
-std::filesystem::path g_previous;
-
-void RemoveFolder() {
-  std::error_code ignored;
-  std::filesystem::current_path(g_previous, ignored);
-  std::filesystem::remove_all(g_folder, ignored);
-}
-
-void EnterFolderOnce() {
-  if (!g_folder.empty()) return;
-  char pattern[] = "/tmp/mendwell-merge-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) std::abort();
-  g_folder = pattern;
-  g_previous = std::filesystem::current_path();
-  std::filesystem::current_path(g_folder);
-  std::atexit(RemoveFolder);
-  ChangeRootPath(".");
-  ChangeWorkFolder("\\");
-}
 
 std::string ReadWhole(const char* name) {
   std::ifstream in(name, std::ios::binary);
@@ -45,12 +25,12 @@ std::string ReadWhole(const char* name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
-  EnterFolderOnce();
+  fuzz_folder::EnterOnce("/tmp/mendwell-merge-fuzz-");
   const size_t targetSize = std::min<size_t>(LoadLE32(data), size - 4);
   const std::string target(reinterpret_cast<const char*>(data + 4), targetSize);
   const uint8_t* image = data + 4 + targetSize;
   const auto imageSize = static_cast<int64_t>(size - 4 - targetSize);
-  std::ofstream(g_folder / "Patch.dat", std::ios::binary) << target;
+  std::ofstream(fuzz_folder::Folder() / "Patch.dat", std::ios::binary) << target;
 
   bool merged = false;
   {
@@ -65,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PackFile pack;
     if (!merged || pack.Open("Patch.dat") != 1) std::abort();
   }
-  for (const auto& item : std::filesystem::directory_iterator(g_folder)) {
+  for (const auto& item : std::filesystem::directory_iterator(fuzz_folder::Folder())) {
     if (item.path().filename() != "Patch.dat") std::abort();
   }
-  std::filesystem::remove(g_folder / "Patch.dat");
+  std::filesystem::remove(fuzz_folder::Folder() / "Patch.dat");
   return 0;
 }

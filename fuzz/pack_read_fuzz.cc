@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_folder.h"
 #include "base/data_file.h"
 #include "base/disk_file.h"
 #include "base/file_source.h"
@@ -20,27 +21,6 @@
 namespace {
 
 constexpr uint32_t kMaxEntriesRead = 16;
-
-std::filesystem::path g_folder;
-std::filesystem::path g_previous;
-
-void RemoveFolder() {
-  std::error_code ignored;
-  std::filesystem::current_path(g_previous, ignored);
-  std::filesystem::remove_all(g_folder, ignored);
-}
-
-void EnterFolderOnce() {
-  if (!g_folder.empty()) return;
-  char pattern[] = "/tmp/mendwell-pack-read-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) std::abort();
-  g_folder = pattern;
-  g_previous = std::filesystem::current_path();
-  std::filesystem::current_path(g_folder);
-  std::atexit(RemoveFolder);
-  ChangeRootPath(".");
-  ChangeWorkFolder("\\");
-}
 
 std::string EntryName(uint32_t i) { return "e" + std::to_string(i); }
 
@@ -78,7 +58,7 @@ void ReadEntry(const std::string& name, std::vector<uint8_t>& buffer) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  EnterFolderOnce();
+  fuzz_folder::EnterOnce("/tmp/mendwell-pack-read-fuzz-");
   SelectFileSource(kPackOnly);
   WritePack(std::string(reinterpret_cast<const char*>(data), size));
   {
@@ -98,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   std::error_code ignored;
-  std::filesystem::remove(g_folder / "fuzz.pack", ignored);
-  std::filesystem::remove(g_folder / "out.bin", ignored);
+  std::filesystem::remove(fuzz_folder::Folder() / "fuzz.pack", ignored);
+  std::filesystem::remove(fuzz_folder::Folder() / "out.bin", ignored);
   return 0;
 }
