@@ -24,7 +24,8 @@ echo "== the game's data pack"
 "$packtool" list "$game/Patch.dat" | tail -n 1
 echo "== the update pack"
 "$packtool" create "$demo/Patch_0125.dat" --codec zlib --magic UpdatePK "$demo/update"
-"$packtool" list "$demo/Patch_0125.dat"
+(cd "$demo/update" && find . -type f | sed 's|^\./||; s|/|\\|g') >"$demo/names.txt"
+"$packtool" list "$demo/Patch_0125.dat" --names "$demo/names.txt"
 echo "== merge"
 "$packtool" merge "$game/Patch.dat" "$demo/Patch_0125.dat"
 "$packtool" list "$game/Patch.dat" | tail -n 1
