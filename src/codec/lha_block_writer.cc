@@ -106,29 +106,7 @@ void LhaBlockWriter::SendBlock() {
 // Counts the code-length symbols exactly as WriteCharLengths will send them.
 void LhaBlockWriter::CountCodeLengthFrequencies() {
   tableFrequencies_.fill(0);
-  int count = SentLengthCount(charLengths_.data(), kLhaCharAlphabet);
-  for (int i = 0; i < count;) {
-    int length = charLengths_[i++];
-    if (length != 0) {
-      ++tableFrequencies_[length + 2];
-      continue;
-    }
-    int run = 1;
-    while (i < count && charLengths_[i] == 0) {
-      ++i;
-      ++run;
-    }
-    if (run <= 2) {
-      tableFrequencies_[0] = static_cast<uint16_t>(tableFrequencies_[0] + run);
-    } else if (run <= 18) {
-      ++tableFrequencies_[1];
-    } else if (run == 19) {
-      ++tableFrequencies_[0];
-      ++tableFrequencies_[1];
-    } else {
-      ++tableFrequencies_[2];
-    }
-  }
+  ForEachCharLengthSymbol([this](int symbol, int, uint32_t) { ++tableFrequencies_[symbol]; });
 }
 
 // Lengths 0-6 take 3 bits; a length k of 7 or more takes k - 4 one bits and a zero. The code-length
@@ -154,13 +132,14 @@ void LhaBlockWriter::WriteCodeLengthTable(const uint8_t* lengths, int alphabetSi
 
 // Zero runs: 1 or 2 as that many symbols 0; 3-18 as symbol 1 and 4 bits; exactly 19 as symbol 0
 // and then symbol 1 with 4 bits 15; 20 or more as symbol 2 and 9 bits. A length k is symbol k + 2.
-void LhaBlockWriter::WriteCharLengths() {
+// Calls emit(symbol, extra bit count, extra bits) for each code-length symbol in stream order.
+template <typename Emit>
+void LhaBlockWriter::ForEachCharLengthSymbol(Emit emit) const {
   int count = SentLengthCount(charLengths_.data(), kLhaCharAlphabet);
-  bits_.PutBits(kLhaCharCountBits, static_cast<uint32_t>(count));
   for (int i = 0; i < count;) {
     int length = charLengths_[i++];
     if (length != 0) {
-      PutTableCode(length + 2);
+      emit(length + 2, 0, 0);
       continue;
     }
     int run = 1;
@@ -169,19 +148,25 @@ void LhaBlockWriter::WriteCharLengths() {
       ++run;
     }
     if (run <= 2) {
-      for (int k = 0; k < run; ++k) PutTableCode(0);
+      for (int k = 0; k < run; ++k) emit(0, 0, 0);
     } else if (run <= 18) {
-      PutTableCode(1);
-      bits_.PutBits(4, static_cast<uint32_t>(run - 3));
+      emit(1, 4, static_cast<uint32_t>(run - 3));
     } else if (run == 19) {
-      PutTableCode(0);
-      PutTableCode(1);
-      bits_.PutBits(4, 15);
+      emit(0, 0, 0);
+      emit(1, 4, 15);
     } else {
-      PutTableCode(2);
-      bits_.PutBits(kLhaCharCountBits, static_cast<uint32_t>(run - 20));
+      emit(2, kLhaCharCountBits, static_cast<uint32_t>(run - 20));
     }
   }
+}
+
+void LhaBlockWriter::WriteCharLengths() {
+  bits_.PutBits(kLhaCharCountBits,
+                static_cast<uint32_t>(SentLengthCount(charLengths_.data(), kLhaCharAlphabet)));
+  ForEachCharLengthSymbol([this](int symbol, int extraBits, uint32_t extra) {
+    PutTableCode(symbol);
+    if (extraBits > 0) bits_.PutBits(extraBits, extra);
+  });
 }
 
 // The position code is in tableLengths_ / tableCodes_ by now.

@@ -34,6 +34,8 @@ class LhaBlockWriter {
   void WriteCodeLengthTable(const uint8_t* lengths, int alphabetSize, int countBits,
                             int zeroCountAfter);
   void WriteCharLengths();
+  template <typename Emit>
+  void ForEachCharLengthSymbol(Emit emit) const;
   void WriteItems(uint32_t itemCount);
   void PutCharCode(int symbol) { bits_.PutBits(charLengths_[symbol], charCodes_[symbol]); }
   void PutTableCode(int symbol) { bits_.PutBits(tableLengths_[symbol], tableCodes_[symbol]); }
