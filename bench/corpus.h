@@ -68,7 +68,7 @@ class Corpus {
   }
 
   static bool ReadWhole(const std::string& path, std::string* out) {
-    std::unique_ptr<PlatformFile> file = Env::Default()->OpenRead(path.c_str());
+    std::unique_ptr<PlatformFile> file = CurrentEnv()->OpenRead(path.c_str());
     if (!file) return false;
     int64_t size = file->Size();
     if (size < 0 || size > INT32_MAX) return false;

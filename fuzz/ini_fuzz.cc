@@ -46,7 +46,7 @@ void SetUpOnce() {
       std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
   for (int n = 0; g_folder.empty(); ++n) {
     std::string candidate = (base / ("mendwell-ini-fuzz-" + std::to_string(n))).string();
-    if (Env::Default()->CreateFolder(candidate.c_str())) g_folder = candidate;
+    if (CurrentEnv()->CreateFolder(candidate.c_str())) g_folder = candidate;
   }
   std::atexit(RemoveFolder);
   ChangeRootPath(g_folder.c_str());

@@ -6,7 +6,7 @@ int DiskFile::OpenRead(const char* name) {
   Close();
   char path[kPathBufferSize];
   ResolvePath(path, name);
-  file_ = Env::Default()->OpenRead(path);
+  file_ = CurrentEnv()->OpenRead(path);
   return IsOpen() ? 1 : 0;
 }
 
@@ -14,8 +14,8 @@ int DiskFile::Create(const char* name) {
   Close();
   char path[kPathBufferSize];
   ResolvePath(path, name);
-  Env::Default()->SetNormalAttributes(path);
-  file_ = Env::Default()->Create(path);
+  CurrentEnv()->SetNormalAttributes(path);
+  file_ = CurrentEnv()->Create(path);
   return IsOpen() ? 1 : 0;
 }
 
@@ -23,8 +23,8 @@ int DiskFile::OpenAppend(const char* name) {
   Close();
   char path[kPathBufferSize];
   ResolvePath(path, name);
-  Env::Default()->SetNormalAttributes(path);
-  file_ = Env::Default()->OpenAlways(path);
+  CurrentEnv()->SetNormalAttributes(path);
+  file_ = CurrentEnv()->OpenAlways(path);
   if (!IsOpen()) return 0;
   Seek(0, 2);
   return 1;

@@ -26,7 +26,7 @@ int ReplaceFileContents(const char* name, const uint8_t* head, int32_t headLengt
   char to[kPathBufferSize];
   ResolvePath(from, temporary.c_str());
   ResolvePath(to, name);
-  Env* env = Env::Default();
+  Env* env = CurrentEnv();
   if (written) {
     // A read-only file could not be replaced on every system; the new file has normal attributes.
     env->SetNormalAttributes(to);

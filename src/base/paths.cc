@@ -32,7 +32,7 @@ void ChangeRootPath(const char* path) {
     TextCopyMax(g_rootPath, path, kMaxPathChars);
   } else {
     std::string current;
-    if (!Env::Default()->GetCurrentDir(&current)) current.clear();
+    if (!CurrentEnv()->GetCurrentDir(&current)) current.clear();
     TextCopyMax(g_rootPath, current.c_str(), 259);
   }
   int length = TextLength(g_rootPath);
@@ -83,7 +83,7 @@ void RootRelativePath(char* out, const char* name) {
 int PathExists(const char* name) {
   char path[kPathBufferSize];
   ResolvePath(path, name);
-  return Env::Default()->NameExists(path) ? 1 : 0;
+  return CurrentEnv()->NameExists(path) ? 1 : 0;
 }
 
 void MakeFolders(const char* path) {
@@ -101,7 +101,7 @@ void MakeFolders(const char* path) {
     Join(full, g_rootPath, "\\", path);
     scan = TextLength(g_rootPath) + 1;
   }
-  Env* env = Env::Default();
+  Env* env = CurrentEnv();
   for (int i = scan; i < kPathBufferSize && full[i] != '\0'; ++i) {
     if (full[i] != '\\') continue;
     full[i] = '\0';
@@ -112,7 +112,7 @@ void MakeFolders(const char* path) {
 }
 
 void CdromPath(char* out, const char* name) {
-  Env* env = Env::Default();
+  Env* env = CurrentEnv();
   char letter = 'C';
   while (letter <= 'Z' && env->DriveTypeOf(letter) != DriveType::kCdrom) ++letter;
   if (letter > 'Z') {

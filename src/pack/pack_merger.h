@@ -23,7 +23,7 @@ class PackMerger {
   static constexpr int32_t kCopyBufferSize = 1 << 20;
 
   // A smaller copy buffer only makes more, smaller writes (tests use it to spread a merge).
-  explicit PackMerger(Env* env = Env::Default(), int32_t copyBufferSize = kCopyBufferSize);
+  explicit PackMerger(Env* env = CurrentEnv(), int32_t copyBufferSize = kCopyBufferSize);
   ~PackMerger() = default;
   PackMerger(const PackMerger&) = delete;
   PackMerger& operator=(const PackMerger&) = delete;

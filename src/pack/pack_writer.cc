@@ -172,7 +172,7 @@ int PackWriter::Write(const char* path, std::string* error) {
   if (!written) {
     char resolved[kPathBufferSize];
     ResolvePath(resolved, path);
-    Env::Default()->RemoveFile(resolved);
+    CurrentEnv()->RemoveFile(resolved);
   }
   return written ? 1 : 0;
 }

@@ -11,7 +11,7 @@ class ReplacementFile {
   // Room for a target name of up to 259 bytes plus the suffix.
   static constexpr int kPathSize = 260 + 16;
 
-  explicit ReplacementFile(Env* env = Env::Default());
+  explicit ReplacementFile(Env* env = CurrentEnv());
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;

@@ -13,7 +13,7 @@ class TransferStream {
   static constexpr int kCreate = 1;  // created or truncated, for writing
   static constexpr int kAppend = 2;  // kept or created; every write goes to the end
 
-  explicit TransferStream(Env* env = Env::Default());
+  explicit TransferStream(Env* env = CurrentEnv());
   virtual ~TransferStream();
   TransferStream(const TransferStream&) = delete;
   TransferStream& operator=(const TransferStream&) = delete;

@@ -40,7 +40,8 @@ enum class DriveType { kOther, kCdrom };
 class Env {
  public:
   virtual ~Env() = default;
-  // The platform's environment; lives as long as the process.
+  // The platform's own environment; lives as long as the process. Code that works on files asks
+  // CurrentEnv() instead, so that a test or a tool can put another environment in its place.
   static Env* Default();
 
   // Read access, read sharing, an existing file. Null when it cannot be opened.
@@ -69,4 +70,23 @@ class Env {
   // The full path of the running executable.
   virtual bool ExecutablePath(std::string* out) = 0;
   virtual void SleepMs(int milliseconds) = 0;
+};
+
+// The environment every file, folder and directory operation of the core goes through: the
+// platform's until another is installed. Installing is done before any worker thread starts.
+Env* CurrentEnv();
+// Installs an environment (null restores the platform's); returns the previous one, or null when
+// the platform's was in use.
+Env* InstallEnv(Env* env);
+
+// Installs an environment for the life of a scope and restores the previous one after it.
+class ScopedEnv {
+ public:
+  explicit ScopedEnv(Env* env) : previous_(InstallEnv(env)) {}
+  ~ScopedEnv() { InstallEnv(previous_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  Env* previous_;
 };

@@ -8,7 +8,7 @@
 // can be slowed down to spread them over time. Counters run over all files it opened.
 class FaultEnv final : public Env {
  public:
-  explicit FaultEnv(Env* base = Env::Default()) : base_(base) {}
+  explicit FaultEnv(Env* base = CurrentEnv()) : base_(base) {}
 
   int failWriteAt = 0;  // 1-based; 0 never
   int failReadAt = 0;

@@ -26,7 +26,7 @@ bool ToLibraryName(const std::string& arg, std::string* name, std::string* error
   std::string full = arg;
   if (!HasDrivePrefix(arg) && !IsRooted(arg)) {
     std::string current;
-    if (!Env::Default()->GetCurrentDir(&current)) {
+    if (!CurrentEnv()->GetCurrentDir(&current)) {
       *error = "cannot read the current folder";
       return false;
     }
