@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests, the fuzzers and the benchmarks need.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python3 time
+# Unversioned names only: libclang-rt-dev is the sanitizer and libFuzzer runtime of the default
+# clang, whatever its version.
+packages=(cmake ninja-build g++ clang libclang-rt-dev clang-format pkg-config python3 time
   zlib1g-dev libdeflate-dev liblzo2-dev libcli11-dev libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 libz-mingw-w64-dev)
 missing=()
