@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: portability checks, the test suite with gcc, each fuzz target for a
 # bounded time, and the test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Installs its own Debian packages when run as root.
+# Installs its own Debian packages when run as root. A passing test suite shows only its summary; a
+# failing one shows its whole output, and the script fails.
 #   FUZZ_SECONDS  seconds per fuzz target (default 30; 0 skips fuzzing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,13 +12,32 @@ fuzz_seconds=${FUZZ_SECONDS:-30}
 
 bash scripts/install-deps.sh
 
+# Runs the test suite of a build folder: the summary when every test passes, the whole output
+# (every failing test's own output included) and a failure otherwise.
+run_suite() {
+  local log
+  log=$(mktemp)
+  if (cd "$1" && ctest --output-on-failure -j"$jobs") >"$log" 2>&1; then
+    grep -E '^[0-9]+% tests passed|^Total Test time' "$log"
+    rm -f "$log"
+    return 0
+  fi
+  cat "$log"
+  rm -f "$log"
+  echo "test suite failed in $1" >&2
+  return 1
+}
+
 echo "== portability"
 bash scripts/check-portability.sh
+
+echo "== format"
+bash scripts/check-format.sh
 
 echo "== build and test (gcc)"
 cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMW_BENCH=ON >/dev/null
 ninja -C build/gcc -j"$jobs"
-(cd build/gcc && ctest --output-on-failure -j"$jobs") | tail -n 4
+run_suite build/gcc
 
 if [ "$fuzz_seconds" -gt 0 ]; then
   echo "== fuzz (${fuzz_seconds}s per target)"
@@ -32,7 +52,9 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     echo "-- $name"
     if ! (cd "$work" && "$root/build/fuzz/$name" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
         "$work" >"$work.log" 2>&1 && tail -n 1 "$work.log"); then
-      tail -n 60 "$work.log" >&2
+      # Everything but libFuzzer's routine status lines ("#123 NEW ..."), which can run to
+      # thousands; the report of the failure itself is kept whole.
+      grep -v '^#[0-9]' "$work.log" >&2 || true
       echo "fuzz target $name failed" >&2
       exit 1
     fi
@@ -46,4 +68,4 @@ CC=clang CXX=clang++ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug 
 ninja -C build/asan -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cd build/asan && ctest --output-on-failure -j"$jobs"
+run_suite build/asan
