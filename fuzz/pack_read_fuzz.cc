@@ -18,10 +18,10 @@
 
 namespace {
 
+// The time goes into decoding blocks, and more of them repeat what the first ones show: four
+// entries are read, reads stop after one round of the chunk sizes (about four blocks), and
+// entries longer than four blocks are not extracted.
 constexpr uint32_t kMaxEntriesRead = 4;
-// Reading or extracting blocks far into a huge entry repeats what the first blocks show, at the
-// cost of decoding each one: reads stop after one round of the chunk sizes (about four blocks)
-// and entries longer than four blocks are not extracted.
 constexpr int kReadsPerEntry = 6;
 constexpr int32_t kMaxExtractedLength = 4 * 65536;
 
