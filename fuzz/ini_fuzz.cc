@@ -6,68 +6,24 @@
 // plain length from the stream's size, else from bytes 2-3; bit 6 claims byte 4 more packed
 // bytes than there are. The stream follows at byte 5 (byte 1 when not wrapped).
 //
-// Whatever loads must save, load again and save to the same bytes.
+// Whatever loads must save, load again and save to the same bytes. Files live in memory.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "base/disk_file.h"
+#include "fuzz_folder.h"
+#include "silent_ui.h"
 #include "base/ini_file.h"
 #include "base/little_endian.h"
-#include "base/paths.h"
-#include "platform/env.h"
-#include "platform/ui_services.h"
 
 namespace {
 
-// A viewer is "attached", so that the debug lines are formatted; boxes are dropped.
-class SilentUi final : public UiServices {
- public:
-  WindowHandle FindTopWindow(const char*, const char*) override { return this; }
-  void SendDebugLine(WindowHandle, const char*) override {}
-  void ShowMessageBox(WindowHandle, const char*, const char*) override {}
-};
-
 constexpr uint32_t kMaxPlainLength = 1 << 17;
-std::string g_folder;
 
-void RemoveFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(g_folder, ignored);
-}
-
-// A fresh folder of its own, in memory where the system has one; removed at exit.
-void SetUpOnce() {
-  static SilentUi ui;
-  InstallUiServices(&ui);
-  const std::filesystem::path base =
-      std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-  for (int n = 0; g_folder.empty(); ++n) {
-    std::string candidate = (base / ("mendwell-ini-fuzz-" + std::to_string(n))).string();
-    if (CurrentEnv()->CreateFolder(candidate.c_str())) g_folder = candidate;
-  }
-  std::atexit(RemoveFolder);
-  ChangeRootPath(g_folder.c_str());
-  ChangeWorkFolder("\\");
-}
-
-void WriteFile(const char* name, const std::vector<uint8_t>& bytes) {
-  DiskFile file;
-  if (!file.Create(name)) std::abort();
-  if (file.Write(bytes.data(), static_cast<int32_t>(bytes.size())) != static_cast<int32_t>(bytes.size())) {
-    std::abort();
-  }
-}
-
-std::string ReadFile(const char* name) {
-  DiskFile file;
-  if (!file.OpenRead(name)) std::abort();
-  std::string bytes(static_cast<size_t>(file.Size()), '\0');
-  if (file.Read(bytes.data(), static_cast<int32_t>(bytes.size())) != static_cast<int32_t>(bytes.size())) {
-    std::abort();
-  }
+std::string ReadFile(FuzzFolder& folder, const char* name) {
+  std::string bytes;
+  if (!folder.Read(name, &bytes)) std::abort();
   return bytes;
 }
 
@@ -133,13 +89,15 @@ void Modify(IniFile& ini, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  if (g_folder.empty()) SetUpOnce();
+  static SilentUi ui(true);
+  InstallUiServices(&ui);
+  FuzzFolder folder;
   const std::vector<uint8_t> file = BuildFile(data, size);
   // Huge plain lengths are sound but slow to decode; they teach the fuzzer nothing.
   if (file.size() >= 8 && LoadLE32(file.data()) == 0x4B434150 && LoadLE32(file.data() + 4) > kMaxPlainLength) {
     return 0;
   }
-  WriteFile("fuzz.ini", file);
+  if (!folder.Write("fuzz.ini", file.data(), file.size())) std::abort();
 
   IniFile ini;
   if (!ini.Load("fuzz.ini")) {
@@ -149,10 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadEverything(ini);
   Modify(ini, data, size);
   if (!ini.Save("saved.ini")) std::abort();
-  const std::string saved = ReadFile("saved.ini");
+  const std::string saved = ReadFile(folder, "saved.ini");
 
   IniFile again;
-  if (!again.Load("saved.ini") || !again.Save("again.ini") || ReadFile("again.ini") != saved) std::abort();
+  if (!again.Load("saved.ini") || !again.Save("again.ini") || ReadFile(folder, "again.ini") != saved) std::abort();
 
   if ((data[0] & 2) != 0) {
     static const CodecType kSaveTypes[] = {kCodecLha, kCodecLzo, kCodecZlib, kCodecLha};
@@ -163,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // block size may not fit a zlib stream of one block.
     if (saved.size() > 65536 ? packedSaved != 0 : saved.size() <= 60000 && packedSaved != 1) std::abort();
     IniFile unpacked;
-    if (packedSaved && (!unpacked.Load("packed.ini") || !unpacked.Save("again.ini") || ReadFile("again.ini") != saved)) {
+    if (packedSaved && (!unpacked.Load("packed.ini") || !unpacked.Save("again.ini") || ReadFile(folder, "again.ini") != saved)) {
       std::abort();
     }
   }

@@ -22,4 +22,7 @@ WindowHandle RecordingUi::FindTopWindow(const char*, const char*) {
 
 void RecordingUi::SendDebugLine(WindowHandle, const char* text) { debugLines.emplace_back(text); }
 
-void RecordingUi::ShowMessageBox(WindowHandle, const char* text, const char*) { boxes.emplace_back(text); }
+void RecordingUi::ShowMessageBox(WindowHandle owner, const char* text, const char*) {
+  boxes.emplace_back(text);
+  boxOwners.push_back(owner);
+}

@@ -16,6 +16,7 @@ class RecordingUi final : public UiServices {
   void ShowMessageBox(WindowHandle owner, const char* text, const char* caption) override;
 
   std::vector<std::string> boxes;
+  std::vector<WindowHandle> boxOwners;  // one per box
   std::vector<std::string> debugLines;
 
  private:

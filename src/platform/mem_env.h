@@ -1,0 +1,65 @@
+#pragma once
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/env.h"
+
+// An environment whose files and folders live in memory, for tests and fuzz targets: install it
+// with InstallEnv or ScopedEnv and the core reads and writes nothing on the disk.
+//
+// It keeps the contracts of the platform's own environment: files open for reading or for
+// writing only, seeks take signed 32-bit distances from origins 0, 1 and 2 and may pass the end
+// (a write there fills the gap with zeros), Create truncates and OpenAlways keeps contents, a file
+// in a missing folder cannot be opened, RenameReplace replaces its target in one step. Removing or
+// replacing a file that is still open leaves the open file readable with its old contents.
+//
+// Paths are resolved as MemPath describes: '\' or '/' separated, relative to an in-memory current
+// directory that starts at the root, ASCII letters compared without regard to case. A file may not
+// grow beyond kMaxFileSize; a write past it comes out short, as on a full disk.
+//
+// Thread safe: one lock guards the whole store, including the contents of open files. Files
+// opened from it may outlive the environment.
+class MemEnv final : public Env {
+ public:
+  static constexpr int64_t kMaxFileSize = int64_t{1} << 30;
+
+  MemEnv();
+  ~MemEnv() override;
+  MemEnv(const MemEnv&) = delete;
+  MemEnv& operator=(const MemEnv&) = delete;
+
+  std::unique_ptr<PlatformFile> OpenRead(const char* path) override;
+  std::unique_ptr<PlatformFile> Create(const char* path) override;
+  std::unique_ptr<PlatformFile> OpenAlways(const char* path) override;
+  bool SetNormalAttributes(const char* path) override;
+  bool RemoveFile(const char* path) override;
+  // Files only; a folder is neither moved nor replaced.
+  bool RenameReplace(const char* from, const char* to) override;
+  // Gives "C:\" followed by the folder names.
+  bool GetCurrentDir(std::string* out) override;
+  bool SetCurrentDir(const char* path) override;
+  bool NameExists(const char* pattern) override;
+  bool CreateFolder(const char* path) override;
+  DriveType DriveTypeOf(char letter) override;
+  bool ExecutablePath(std::string* out) override;
+  // Returns at once; the time asked for is added to SleptMs().
+  void SleepMs(int milliseconds) override;
+
+  // Marks a file read-only, as the system's attribute would: it cannot be opened for writing
+  // until SetNormalAttributes. False when there is no such file.
+  bool SetReadOnly(const char* path);
+  // The full paths of every file (in the form GetCurrentDir gives), sorted by their folded form.
+  std::vector<std::string> FileNames() const;
+  // What ExecutablePath answers; "C:\Mendwell\Mendwell.exe" at start.
+  void SetExecutablePath(const std::string& path);
+  int64_t SleptMs() const { return sleptMs_.load(); }
+
+ private:
+  struct Store;
+  std::unique_ptr<PlatformFile> Open(const char* path, bool write, bool truncate);
+
+  std::shared_ptr<Store> store_;
+  std::atomic<int64_t> sleptMs_{0};
+};

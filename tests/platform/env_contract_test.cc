@@ -1,0 +1,268 @@
+// The behaviour both the platform's environment and the in-memory one promise, run on each: the
+// platform's in a temporary folder that is the current directory, the in-memory one at its root.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/env.h"
+#include "platform/mem_env.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+enum class Backend { kPlatform, kMemory };
+
+class EnvContractTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Backend::kPlatform) {
+      temp_ = std::make_unique<TempDir>();
+      env_ = Env::Default();
+    } else {
+      memory_ = std::make_unique<MemEnv>();
+      env_ = memory_.get();
+    }
+  }
+
+  void Put(const char* path, const std::string& bytes) {
+    auto file = env_->Create(path);
+    ASSERT_NE(file, nullptr) << path;
+    ASSERT_EQ(file->Write(bytes.data(), static_cast<int32_t>(bytes.size())), static_cast<int32_t>(bytes.size()));
+  }
+
+  // The whole file, or "<missing>".
+  std::string Get(const char* path) {
+    auto file = env_->OpenRead(path);
+    if (file == nullptr) return "<missing>";
+    std::string bytes(static_cast<size_t>(file->Size()), '\0');
+    if (file->Read(bytes.data(), static_cast<int32_t>(bytes.size())) != static_cast<int32_t>(bytes.size())) {
+      return "<short>";
+    }
+    return bytes;
+  }
+
+  std::unique_ptr<TempDir> temp_;
+  std::unique_ptr<MemEnv> memory_;
+  Env* env_ = nullptr;
+};
+
+TEST_P(EnvContractTest, FoldersSeparateNamesWithEitherSlash) {
+  ASSERT_TRUE(env_->CreateFolder("sub"));
+  ASSERT_TRUE(env_->CreateFolder(".\\sub\\inner"));
+  Put(".\\sub\\inner\\a.txt", "abc");
+  EXPECT_EQ(Get("sub/inner/a.txt"), "abc");
+  EXPECT_EQ(Get("sub\\inner\\.\\a.txt"), "abc");
+  EXPECT_EQ(Get("sub\\inner\\..\\inner\\a.txt"), "abc");
+  EXPECT_EQ(Get("sub\\\\inner\\a.txt"), "abc");
+  EXPECT_EQ(env_->OpenRead("sub\\inner"), nullptr);  // a folder is no file
+  EXPECT_EQ(env_->Create("sub\\inner"), nullptr);
+  EXPECT_EQ(env_->OpenRead("sub\\inner\\a.txt\\"), nullptr);
+  EXPECT_EQ(env_->Create("missing\\x.txt"), nullptr);
+  EXPECT_EQ(env_->OpenAlways("missing\\x.txt"), nullptr);
+  EXPECT_EQ(env_->OpenRead("sub\\missing.txt"), nullptr);
+  EXPECT_TRUE(env_->RemoveFile("sub\\inner\\a.txt"));
+  EXPECT_EQ(Get("sub\\inner\\a.txt"), "<missing>");
+  EXPECT_FALSE(env_->RemoveFile("sub\\inner\\a.txt"));
+  EXPECT_FALSE(env_->RemoveFile("sub\\inner"));  // folders are not removed as files
+  EXPECT_TRUE(env_->NameExists("sub\\inner"));
+}
+
+TEST_P(EnvContractTest, CreateTruncatesAndOpenAlwaysKeeps) {
+  Put("keep.txt", "0123456789");
+  Put("cut.txt", "0123456789");
+  {
+    auto kept = env_->OpenAlways("keep.txt");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->Size(), 10);
+    EXPECT_EQ(kept->Write("ab", 2), 2);  // at the start: overwrites in place
+    auto cut = env_->Create("cut.txt");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->Size(), 0);
+    auto created = env_->OpenAlways("new.txt");
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->Size(), 0);
+  }
+  EXPECT_EQ(Get("keep.txt"), "ab23456789");
+  EXPECT_EQ(Get("cut.txt"), "");
+  EXPECT_EQ(Get("new.txt"), "");
+}
+
+TEST_P(EnvContractTest, SeekOriginsAndReads) {
+  Put("data.bin", "0123456789");
+  auto file = env_->OpenRead("data.bin");
+  ASSERT_NE(file, nullptr);
+  struct Step {
+    int32_t distance;
+    int origin;
+    int64_t expected;
+  };
+  // A refused seek leaves the position where it was.
+  const Step steps[] = {{4, 0, 4}, {2, 1, 6}, {-3, 2, 7}, {-1, 0, -1}, {-8, 1, -1}, {-11, 2, -1},
+                        {0, 7, -1}, {0, 1, 7},  {5, 2, 15}, {0, 0, 0}};
+  for (const Step& step : steps) {
+    EXPECT_EQ(file->Seek(step.distance, step.origin), step.expected)
+        << "Seek(" << step.distance << ", " << step.origin << ")";
+  }
+  char buffer[16] = {};
+  EXPECT_EQ(file->Seek(7, 0), 7);
+  EXPECT_EQ(file->Read(buffer, 8), 3);
+  EXPECT_EQ(std::string(buffer, 3), "789");
+  EXPECT_EQ(file->Read(buffer, 8), 0);
+  EXPECT_EQ(file->Read(buffer, 0), 0);
+  EXPECT_EQ(file->Seek(20, 0), 20);
+  EXPECT_EQ(file->Read(buffer, 8), 0);
+
+  EXPECT_EQ(file->ReadAt(2, buffer, 3), 3);
+  EXPECT_EQ(std::string(buffer, 3), "234");
+  EXPECT_EQ(file->ReadAt(8, buffer, 16), 2);
+  EXPECT_EQ(file->ReadAt(10, buffer, 4), 0);
+  EXPECT_EQ(file->ReadAt(-1, buffer, 4), 0);
+  EXPECT_EQ(file->Size(), 10);
+}
+
+TEST_P(EnvContractTest, WritesPastTheEndFillTheGapWithZeros) {
+  auto file = env_->Create("gap.bin");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Write("ab", 2), 2);
+  EXPECT_EQ(file->Seek(3, 1), 5);
+  EXPECT_EQ(file->Write("cd", 2), 2);
+  EXPECT_EQ(file->Size(), 7);
+  EXPECT_EQ(file->Seek(1, 0), 1);
+  EXPECT_EQ(file->Write("X", 1), 1);
+  EXPECT_EQ(file->Seek(0, 1), 2);
+  EXPECT_TRUE(file->Flush());
+  file->StartWriteBack();
+  file.reset();
+  EXPECT_EQ(Get("gap.bin"), std::string("aX\0\0\0cd", 7));
+}
+
+TEST_P(EnvContractTest, FilesOpenOnlyForTheirAccess) {
+  Put("a.txt", "abc");
+  char buffer[4] = {};
+  auto reader = env_->OpenRead("a.txt");
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->Write("x", 1), 0);
+  auto writer = env_->OpenAlways("a.txt");
+  ASSERT_NE(writer, nullptr);
+  EXPECT_EQ(writer->Read(buffer, 3), 0);
+  EXPECT_EQ(writer->ReadAt(0, buffer, 3), 0);
+  EXPECT_EQ(Get("a.txt"), "abc");
+}
+
+TEST_P(EnvContractTest, AnOpenFileKeepsItsBytesWhenItsNameGoes) {
+  Put("old.txt", "old");
+  Put("new.txt", "newer");
+  auto removed = env_->OpenRead("old.txt");
+  ASSERT_NE(removed, nullptr);
+  auto replaced = env_->OpenRead("new.txt");
+  ASSERT_NE(replaced, nullptr);
+  EXPECT_TRUE(env_->RemoveFile("old.txt"));
+  Put("other.txt", "other");
+  EXPECT_TRUE(env_->RenameReplace("other.txt", "new.txt"));
+  char buffer[8] = {};
+  EXPECT_EQ(removed->Read(buffer, 8), 3);
+  EXPECT_EQ(std::string(buffer, 3), "old");
+  EXPECT_EQ(replaced->Read(buffer, 8), 5);
+  EXPECT_EQ(std::string(buffer, 5), "newer");
+  EXPECT_EQ(Get("new.txt"), "other");
+}
+
+TEST_P(EnvContractTest, WritersShareTheFileWithReaders) {
+  auto writer = env_->Create("shared.txt");
+  ASSERT_NE(writer, nullptr);
+  EXPECT_EQ(writer->Write("one", 3), 3);
+  auto reader = env_->OpenRead("shared.txt");
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->Size(), 3);
+  EXPECT_EQ(writer->Write("two", 3), 3);
+  EXPECT_EQ(reader->Size(), 6);
+  auto truncating = env_->Create("shared.txt");
+  ASSERT_NE(truncating, nullptr);
+  EXPECT_EQ(reader->Size(), 0);  // the same file, not a new one beside it
+}
+
+TEST_P(EnvContractTest, NameExistsMatchesWildcardsInTheLastPart) {
+  ASSERT_TRUE(env_->CreateFolder("dir"));
+  ASSERT_TRUE(env_->CreateFolder("dir\\Sub"));
+  Put("dir\\Server.Ini", "x");
+  Put("dir\\Patch.dat", "x");
+  const struct {
+    const char* pattern;
+    bool exists;
+  } cases[] = {
+      {"dir\\Server.Ini", true}, {"dir", true},           {"dir\\", true},          {".", true},
+      {"dir\\*.dat", true},      {".\\dir\\Serv?r.*", true}, {"dir/Patch.*", true},  {"dir\\S*", true},
+      {"dir\\*", true},          {"dir\\Su?", true},      {"dir\\*.exe", false},    {"dir\\missing.txt", false},
+      {"nowhere\\*", false},     {"dir\\Patch.da?x", false}, {"dir\\?", false},     {"dir\\Sub\\*", false},
+      {"dir\\Server.Ini\\", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(env_->NameExists(c.pattern), c.exists) << c.pattern;
+}
+
+TEST_P(EnvContractTest, RenameReplaceTakesThePlaceOfTheTarget) {
+  ASSERT_TRUE(env_->CreateFolder("dir"));
+  Put("new.txt", "new");
+  Put("old.txt", "old");
+  EXPECT_TRUE(env_->RenameReplace("new.txt", "old.txt"));
+  EXPECT_EQ(Get("old.txt"), "new");
+  EXPECT_EQ(Get("new.txt"), "<missing>");
+  EXPECT_TRUE(env_->RenameReplace("old.txt", "dir\\fresh.txt"));
+  EXPECT_EQ(Get("dir\\fresh.txt"), "new");
+  EXPECT_EQ(Get("old.txt"), "<missing>");
+  EXPECT_FALSE(env_->RenameReplace("missing.txt", "dir\\fresh.txt"));
+  EXPECT_FALSE(env_->RenameReplace("dir\\fresh.txt", "nowhere\\fresh.txt"));
+  EXPECT_FALSE(env_->RenameReplace("dir\\fresh.txt", "dir"));
+  EXPECT_EQ(Get("dir\\fresh.txt"), "new");
+  EXPECT_TRUE(env_->RenameReplace("dir\\fresh.txt", "dir\\fresh.txt"));
+  EXPECT_EQ(Get("dir\\fresh.txt"), "new");
+}
+
+TEST_P(EnvContractTest, FoldersAndTheCurrentDirectory) {
+  EXPECT_TRUE(env_->CreateFolder("f"));
+  EXPECT_FALSE(env_->CreateFolder("f"));
+  EXPECT_FALSE(env_->CreateFolder("missing\\f"));
+  Put("file", "x");
+  EXPECT_FALSE(env_->CreateFolder("file"));
+  EXPECT_FALSE(env_->CreateFolder("file\\f"));
+
+  std::string start;
+  ASSERT_TRUE(env_->GetCurrentDir(&start));
+  ASSERT_TRUE(env_->SetCurrentDir("f"));
+  std::string inside;
+  ASSERT_TRUE(env_->GetCurrentDir(&inside));
+  EXPECT_NE(inside, start);
+  Put("in_f.txt", "f");
+  EXPECT_EQ(Get("..\\file"), "x");
+  EXPECT_TRUE(env_->NameExists("..\\f\\in_f.txt"));
+  EXPECT_FALSE(env_->SetCurrentDir("missing"));
+  EXPECT_FALSE(env_->SetCurrentDir("..\\file"));
+  ASSERT_TRUE(env_->SetCurrentDir(".."));
+  EXPECT_EQ(Get("f\\in_f.txt"), "f");
+  ASSERT_TRUE(env_->SetCurrentDir(inside.c_str()));  // the form GetCurrentDir gives is accepted
+  EXPECT_EQ(Get("in_f.txt"), "f");
+  ASSERT_TRUE(env_->SetCurrentDir(start.c_str()));
+  EXPECT_EQ(Get("file"), "x");
+}
+
+TEST_P(EnvContractTest, SetNormalAttributesNeedsAnExistingName) {
+  Put("a.txt", "x");
+  EXPECT_TRUE(env_->SetNormalAttributes("a.txt"));
+  EXPECT_FALSE(env_->SetNormalAttributes("missing.txt"));
+  EXPECT_NE(env_->OpenAlways("a.txt"), nullptr);
+}
+
+TEST_P(EnvContractTest, PlatformAnswers) {
+  for (char letter = 'C'; letter <= 'Z'; ++letter) EXPECT_EQ(env_->DriveTypeOf(letter), DriveType::kOther);
+  std::string executable;
+  ASSERT_TRUE(env_->ExecutablePath(&executable));
+  EXPECT_FALSE(executable.empty());
+  env_->SleepMs(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Envs, EnvContractTest, ::testing::Values(Backend::kPlatform, Backend::kMemory),
+                         [](const ::testing::TestParamInfo<Backend>& info) {
+                           return info.param == Backend::kPlatform ? "Platform" : "Memory";
+                         });
+
+}  // namespace
