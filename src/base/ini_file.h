@@ -3,7 +3,6 @@
 
 #include "base/ini_section.h"
 #include "base/mem_stack.h"
-#include "codec/codec.h"
 
 // An ini file in memory: an ordered list of sections, each an ordered list of key/value texts.
 // Every node and text lives in one MemStack, released all at once by Clear. Sections and keys are
@@ -76,8 +75,9 @@ class IniFile {
   int NextKey(const char* section, const char* key, char* out) const;
   int SectionCount() const;
 
-  // The codec of compressed saves for the whole process; 0 (the start value) saves plain text.
-  static void SetIniSaveCodec(CodecType type);
+  // The codec type of compressed saves for the whole process; 0 (the start value) saves plain
+  // text. Compressed files need the codecs' IniPacker installed.
+  static void SetIniSaveCodec(int32_t type);
 
  private:
   IniSection* FindSection(const char* section) const;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/file_source.h"
-#include "support/temp_dir.h"
+#include "support/base/temp_dir.h"
 
 namespace {
 

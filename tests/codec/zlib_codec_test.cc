@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "codec/codec_factory.h"
-#include "support/deflate_stream_builder.h"
-#include "support/test_data.h"
+#include "support/codec/deflate_stream_builder.h"
+#include "support/codec/test_data.h"
 
 namespace {
 

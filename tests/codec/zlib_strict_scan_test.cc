@@ -12,8 +12,8 @@
 
 #include "codec/codec_factory.h"
 #include "codec/huffman_code_shape.h"
-#include "support/deflate_stream_builder.h"
-#include "support/test_data.h"
+#include "support/codec/deflate_stream_builder.h"
+#include "support/codec/test_data.h"
 
 namespace {
 

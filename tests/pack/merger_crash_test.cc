@@ -11,9 +11,9 @@
 
 #include "pack/pack_format.h"
 #include "pack/pack_merger.h"
-#include "support/fault_env.h"
-#include "support/merge_packs.h"
-#include "support/temp_dir.h"
+#include "support/platform/fault_env.h"
+#include "support/pack/merge_packs.h"
+#include "support/base/temp_dir.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "pack/pack_list.h"
 #include "pack/pack_merger.h"
 #include "pack/pack_writer.h"
-#include "support/fault_env.h"
-#include "support/merge_packs.h"
-#include "support/temp_dir.h"
+#include "support/platform/fault_env.h"
+#include "support/pack/merge_packs.h"
+#include "support/base/temp_dir.h"
 
 namespace {
 

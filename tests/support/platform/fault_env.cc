@@ -1,4 +1,4 @@
-#include "support/fault_env.h"
+#include "support/platform/fault_env.h"
 
 namespace {
 
