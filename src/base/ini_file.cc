@@ -17,7 +17,7 @@
 
 namespace {
 
-int32_t g_iniSaveCodec = 0;
+CodecType g_iniSaveCodec = 0;
 
 // The file image carries spare bytes: the parser ends the last line one byte past the text.
 constexpr int32_t kImageSpareBytes = 4;
@@ -52,7 +52,7 @@ int32_t ReadWhole(DataFile& file, uint8_t* buffer, int32_t size) {
 
 }  // namespace
 
-void IniFile::SetIniSaveCodec(int32_t type) { g_iniSaveCodec = type; }
+void IniFile::SetIniSaveCodec(CodecType type) { g_iniSaveCodec = type; }
 
 void IniFile::Clear() {
   sections_.next = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/codec_type.h"
 #include "base/ini_section.h"
 #include "base/mem_stack.h"
 
@@ -77,7 +78,7 @@ class IniFile {
 
   // The codec type of compressed saves for the whole process; 0 (the start value) saves plain
   // text. Compressed files need the codecs' IniPacker installed.
-  static void SetIniSaveCodec(int32_t type);
+  static void SetIniSaveCodec(CodecType type);
 
  private:
   IniSection* FindSection(const char* section) const;

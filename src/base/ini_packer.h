@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/codec_type.h"
 #include "base/mem_stack.h"
 
 // The codec side of compressed ini files (a PackedIniHeader and one codec stream of the text).
@@ -17,7 +18,7 @@ class IniPacker {
   // Encodes the text with the codec of that type and puts header and stream in the file's place.
   // 0, writing nothing, for an unknown codec, a text longer than one codec block, or a stream
   // that does not decode back to the text: such a file could never be loaded again.
-  virtual int Save(const char* path, const uint8_t* text, int32_t length, int32_t codecType) = 0;
+  virtual int Save(const char* path, const uint8_t* text, int32_t length, CodecType codecType) = 0;
 
  protected:
   IniPacker() = default;

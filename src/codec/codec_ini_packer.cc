@@ -62,7 +62,7 @@ char* CodecIniPacker::Unpack(MemStack& stack, uint8_t* image, int32_t imageLengt
   return reinterpret_cast<char*>(plain);
 }
 
-int CodecIniPacker::Save(const char* path, const uint8_t* text, int32_t length, int32_t type) {
+int CodecIniPacker::Save(const char* path, const uint8_t* text, int32_t length, CodecType type) {
   if (length < 0 || static_cast<uint32_t>(length) > kCodecBlockSize) return 0;
   CodecHandle codec(type);
   if (!codec) return 0;

@@ -12,5 +12,5 @@ class CodecIniPacker final : public IniPacker {
  public:
   char* Unpack(MemStack& stack, uint8_t* image, int32_t imageLength, const char* path,
                int32_t* textLength) override;
-  int Save(const char* path, const uint8_t* text, int32_t length, int32_t codecType) override;
+  int Save(const char* path, const uint8_t* text, int32_t length, CodecType codecType) override;
 };
