@@ -13,7 +13,8 @@ class StreamWriteBuffer {
  public:
   static constexpr uint32_t kWriteBackStep = 8 << 20;
 
-  // Writes to the file (not owned), or to the file a stream has open at construction.
+  // Writes to the file (not owned), or to the file a stream has open at construction; either way
+  // at the file's own position (a stream opened to append must stand at its end).
   StreamWriteBuffer(PlatformFile* out, int32_t capacity);
   StreamWriteBuffer(TransferStream* out, int32_t capacity);
   StreamWriteBuffer(const StreamWriteBuffer&) = delete;
