@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Keeps the core portable before the Windows build exists:
 #  1. no #if/#ifdef naming a platform outside src/platform;
-#  2. every source outside src/platform/posix compiles with the mingw-w64 compiler.
+#  2. every source outside src/platform/posix compiles with the mingw-w64 compiler;
+#  3. every include goes to the same layer or one below it (check-layers.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+scripts/check-layers.sh
 
 pattern='^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|WIN32|_MSC_VER|__MINGW32__|__MINGW64__|__linux__|__linux|__unix__|__unix|__APPLE__|_POSIX_VERSION|__CYGWIN__)\b'
 if grep -rnE "$pattern" src tools tests bench fuzz --include='*.h' --include='*.cc' | grep -v '^src/platform/'; then

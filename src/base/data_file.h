@@ -2,10 +2,11 @@
 #include <cstdint>
 
 #include "base/disk_file.h"
-#include "base/mem_block.h"
+#include "base/pack_entry_cursor.h"
 
 // A read-only file that is either a disk file or an entry of one of the loaded packs; where Open
-// looks follows the process-wide file source. The pack side decodes the entry block by block.
+// looks follows the process-wide file source. Pack entries come from the installed
+// PackEntrySource, which decodes them block by block.
 class DataFile {
  public:
   DataFile() = default;
@@ -24,28 +25,18 @@ class DataFile {
   // this file is not a pack entry; 0 otherwise.
   int SaveToDisk(const char* path);
   // The pack list slot of the open entry; -1 when closed or on the disk.
-  int32_t PackIndex() const { return packIndex_; }
+  int32_t PackIndex() const { return entry_.packIndex; }
+
+  // Room for the name that Open looks up, terminator included.
+  static constexpr int kNameBufferSize = 1024;
+  // The name as Open looks it up on the disk and in the packs: every backslash but a leading one
+  // becomes '/'. Longer names are cut to kNameBufferSize - 1 bytes.
+  static void LookupName(const char* name, char out[kNameBufferSize]);
 
  private:
-  // The pack side; the caller holds the pack list's lock around the first three.
-  int OpenEntry(const char* name);
-  int32_t ReadEntry(void* buffer, int32_t n);
-  int32_t SeekEntry(int32_t offset, int origin);
-  int LoadBlock(uint8_t* destination, int32_t block);
-  // Tries the current pack list under its lock.
+  // Tries the installed pack entry source under its lock.
   int OpenFromPacks(const char* name);
-  int32_t StoredSize(int32_t block) const;
 
   DiskFile disk_;
-  MemBlock blockBuffer_;
-  MemBlock packedBuffer_;
-  MemBlock tableBuffer_;
-  uint32_t entryStart_ = 0;
-  uint32_t entryLength_ = 0;
-  uint32_t position_ = 0;
-  uint32_t blockOffset_ = 0;
-  uint8_t* blockView_ = nullptr;
-  int32_t blockCount_ = 0;
-  uint8_t* tableView_ = nullptr;  // 16-bit little-endian values, one per block
-  int32_t packIndex_ = -1;
+  PackEntryCursor entry_;
 };

@@ -5,13 +5,13 @@
 
 #include "base/data_file.h"
 #include "base/debug_output.h"
-#include "base/file_replace.h"
+#include "base/file_replacement.h"
 #include "base/ini_text_parser.h"
 #include "base/ini_text_writer.h"
 #include "base/ini_value_text.h"
 #include "base/mem_block.h"
 #include "base/mem_utils.h"
-#include "base/packed_ini.h"
+#include "base/ini_packer.h"
 #include "base/packed_ini_header.h"
 #include "base/text_utils.h"
 
@@ -290,8 +290,10 @@ int IniFile::Load(const char* path) {
   if (length < 4 || LoadLE32(image) != kPackedIniMagic) {
     return ParseText(reinterpret_cast<char*>(image), length);
   }
+  IniPacker* packer = CurrentIniPacker();
+  if (packer == nullptr) return 0;
   int32_t textLength = 0;
-  char* text = UnpackIni(stack_, image, length, path, &textLength);
+  char* text = packer->Unpack(stack_, image, length, path, &textLength);
   return text != nullptr ? ParseText(text, textLength) : 0;
 }
 
@@ -306,6 +308,9 @@ int IniFile::Save(const char* path) {
   MemBlock text;
   int32_t length = 0;
   if (!BuildIniText(sections_.next, &text, &length)) return 0;
-  if (g_iniSaveCodec != 0) return SavePackedIni(path, text.Data(), length, g_iniSaveCodec);
-  return ReplaceFileContents(path, nullptr, 0, text.Data(), length);
+  if (g_iniSaveCodec != 0) {
+    IniPacker* packer = CurrentIniPacker();
+    return packer != nullptr ? packer->Save(path, text.Data(), length, g_iniSaveCodec) : 0;
+  }
+  return FileReplacement::ReplaceContents(path, nullptr, 0, text.Data(), length);
 }

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "base/codec_type.h"
 #include "base/ini_section.h"
 #include "base/mem_stack.h"
-#include "codec/codec.h"
 
 // An ini file in memory: an ordered list of sections, each an ordered list of key/value texts.
 // Every node and text lives in one MemStack, released all at once by Clear. Sections and keys are
@@ -76,7 +76,8 @@ class IniFile {
   int NextKey(const char* section, const char* key, char* out) const;
   int SectionCount() const;
 
-  // The codec of compressed saves for the whole process; 0 (the start value) saves plain text.
+  // The codec type of compressed saves for the whole process; 0 (the start value) saves plain
+  // text. Compressed files need the codecs' IniPacker installed.
   static void SetIniSaveCodec(CodecType type);
 
  private:

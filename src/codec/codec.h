@@ -1,12 +1,7 @@
 #pragma once
 #include <cstdint>
 
-// Codec type numbers as stored in pack headers and compressed ini headers.
-using CodecType = int32_t;
-constexpr CodecType kCodecStore = 0;
-constexpr CodecType kCodecLha = 1;
-constexpr CodecType kCodecLzo = 2;
-constexpr CodecType kCodecZlib = -1;
+#include "base/codec_type.h"
 
 // The largest plain block a codec call handles: one pack block.
 constexpr uint32_t kCodecBlockSize = 65536;

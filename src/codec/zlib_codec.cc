@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include "codec/zlib_block_decoder.h"
-#include "codec/zlib_uncompress.h"
 
 namespace {
 
@@ -23,10 +22,6 @@ int ZlibCodec::Encode(CodecBuffers& buffers) {
 }
 
 int ZlibCodec::Decode(CodecBuffers& buffers) {
-#if MW_ZLIB_DECODE_LIBDEFLATE
   if (decoder_ == nullptr) decoder_ = std::make_unique<ZlibBlockDecoder>();
   return decoder_->Decode(buffers);
-#else
-  return ZlibUncompressBlock(buffers);
-#endif
 }

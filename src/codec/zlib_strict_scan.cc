@@ -154,12 +154,7 @@ bool ZlibStrictScan::WalkBlock(DeflateBitReader& reader, const LiteralDecodeTabl
   uint32_t bitCount = reader.bitCount();
   uint64_t buffer = reader.buffer();
   const uint32_t fastLimit = reader.size() >= 8 ? reader.size() - 8 : 0;
-  auto refill = [&] {
-    uint64_t word = LoadLE32(data + position) | (static_cast<uint64_t>(LoadLE32(data + position + 4)) << 32);
-    buffer |= word << bitCount;
-    position += (63 - bitCount) >> 3;
-    bitCount |= 56;
-  };
+  auto refill = [&] { DeflateBitReader::RefillFast(data, position, bitCount, buffer); };
   auto drop = [&](uint32_t entry) {
     buffer >>= Entry::BitsOf(entry);
     bitCount -= Entry::BitsOf(entry);

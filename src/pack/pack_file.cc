@@ -3,6 +3,7 @@
 #include "base/paths.h"
 #include "base/text_utils.h"
 #include "codec/codec_factory.h"
+#include "pack/pack_entry_key.h"
 
 int PackFile::Open(const char* path) {
   if (entryCount_ != 0 || IsOpen()) Close();
@@ -54,10 +55,8 @@ void PackFile::Close() {
 
 int PackFile::Find(const char* name, uint32_t* offset, uint32_t* length) const {
   if (entryCount_ == 0) return 0;
-  char entryName[kPathBufferSize];
-  PackEntryName(entryName, name);
   PackIndexEntry entry;
-  if (!FindKey(PackNameHash(entryName), &entry)) return 0;
+  if (!FindKey(PackEntryKey(name), &entry)) return 0;
   *offset = entry.offset;
   *length = entry.length;
   return 1;

@@ -63,3 +63,11 @@ inline uint32_t PackBlockCount(uint32_t length) {
 inline uint32_t PackStoredBlockSize(uint16_t tableValue) {
   return tableValue == 0 ? kPackBlockSize : tableValue;
 }
+
+// The bytes an entry's stored form takes: its block table of `blockCount` 16-bit values (at
+// `table`) and the blocks it describes.
+inline uint64_t PackStoredLength(const uint8_t* table, uint32_t blockCount) {
+  uint64_t stored = 2 * static_cast<uint64_t>(blockCount);
+  for (uint32_t block = 0; block < blockCount; ++block) stored += PackStoredBlockSize(LoadLE16(table + 2 * block));
+  return stored;
+}

@@ -5,6 +5,7 @@
 #include "base/debug_output.h"
 #include "base/ini_file.h"
 #include "base/paths.h"
+#include "pack/pack_entry_reader.h"
 
 namespace {
 PackList* g_currentPackList = nullptr;
@@ -14,10 +15,14 @@ constexpr int kListTextSize = 32;
 
 PackList* CurrentPackList() { return g_currentPackList; }
 
-PackList::PackList() { g_currentPackList = this; }
+PackList::PackList() {
+  g_currentPackList = this;
+  InstallPackEntrySource(this);
+}
 
 PackList::~PackList() {
   if (g_currentPackList == this) g_currentPackList = nullptr;
+  RemovePackEntrySource(this);
   CloseAll();
 }
 
@@ -97,3 +102,19 @@ int32_t PackList::SeekCurrent(int32_t offset, int origin) {
 }
 
 int PackList::DecodeCurrent(CodecBuffers& record) { return packs_[current_].Decode(record); }
+
+int PackList::OpenEntry(PackEntryCursor& cursor, const char* name) {
+  return PackEntryReader(*this, cursor).Open(name);
+}
+
+int32_t PackList::ReadEntry(PackEntryCursor& cursor, void* buffer, int32_t n) {
+  return PackEntryReader(*this, cursor).Read(buffer, n);
+}
+
+int32_t PackList::SeekEntry(PackEntryCursor& cursor, int32_t offset, int origin) {
+  return PackEntryReader(*this, cursor).Seek(offset, origin);
+}
+
+int PackList::SaveEntry(PackEntryCursor& cursor, DiskFile& output, const char* path) {
+  return PackEntryReader(*this, cursor).SaveToDisk(output, path);
+}

@@ -3,11 +3,13 @@
 #include <cstdint>
 
 #include "base/lock_section.h"
+#include "base/pack_entry_source.h"
 #include "pack/pack_file.h"
 
 // The packs that DataFile can see: up to 32 open packs, searched in opening order. While a list
-// exists it is the process's current one (the latest constructed wins).
-class PackList {
+// exists it is the process's current one (the latest constructed wins) and the source from which
+// DataFile reads pack entries.
+class PackList final : public PackEntrySource {
  public:
   static constexpr int kMaxPacks = 32;
 
@@ -38,9 +40,15 @@ class PackList {
   int32_t Current() const { return current_; }
   PackFile& Slot(int32_t slot) { return packs_[slot]; }
   // Held by DataFile around every pack-side open, read and seek.
-  LockSection& Lock() { return lock_; }
+  LockSection& Lock() override { return lock_; }
 
  private:
+  // What DataFile asks of its pack entry source.
+  int OpenEntry(PackEntryCursor& cursor, const char* name) override;
+  int32_t ReadEntry(PackEntryCursor& cursor, void* buffer, int32_t n) override;
+  int32_t SeekEntry(PackEntryCursor& cursor, int32_t offset, int origin) override;
+  int SaveEntry(PackEntryCursor& cursor, DiskFile& output, const char* path) override;
+
   std::array<PackFile, kMaxPacks> packs_;
   int32_t count_ = 0;
   int32_t current_ = 0;

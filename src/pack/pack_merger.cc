@@ -2,10 +2,10 @@
 
 #include <unordered_set>
 
+#include "base/file_replacement.h"
 #include "base/mem_block.h"
 #include "base/mem_utils.h"
 #include "base/text_utils.h"
-#include "pack/replacement_file.h"
 #include "pack/stream_write_buffer.h"
 
 namespace {
@@ -20,16 +20,24 @@ constexpr char kTextCannotWrite[] = "\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xD0\xB4\xC
 // Readers seek to a stored form with a signed 32-bit distance.
 constexpr int64_t kMaxStoredFormStart = INT32_MAX;
 
-// The stored length of the entry whose block table lies at `table`, or -1 when the table or its
-// blocks reach past `end`.
+// The temporary file beside the target while the new pack is written.
+constexpr char kTemporarySuffix[] = ".merge-tmp";
+
+// The stored length of the entry whose block table lies at its offset in the image, or -1 when
+// the table or its blocks reach past `end`.
 int64_t StoredLengthInImage(const uint8_t* image, int64_t end, const PackIndexEntry& entry) {
-  const int64_t tableBytes = 2 * static_cast<int64_t>(PackBlockCount(entry.length));
-  if (entry.offset + tableBytes > end) return -1;
-  int64_t stored = tableBytes;
-  for (int64_t at = entry.offset; at < entry.offset + tableBytes; at += 2) {
-    stored += PackStoredBlockSize(LoadLE16(image + at));
-  }
+  const uint32_t blocks = PackBlockCount(entry.length);
+  if (entry.offset + 2 * static_cast<int64_t>(blocks) > end) return -1;
+  const auto stored = static_cast<int64_t>(PackStoredLength(image + entry.offset, blocks));
   return entry.offset + stored > end ? -1 : stored;
+}
+
+// True when some block of the entry is packed, i.e. readable only with the pack's own codec.
+bool HasPackedBlock(const uint8_t* table, uint32_t blockCount) {
+  for (uint32_t block = 0; block < blockCount; ++block) {
+    if (LoadLE16(table + 2 * block) != 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -107,8 +115,9 @@ bool PackMerger::PlanUpdate(const uint8_t* image, int64_t length, std::vector<Up
                             int64_t* totalBytes) const {
   if (image == nullptr || length < kPackHeaderSize || !IsPackMagic(image)) return false;
   const PackHeader header = LoadPackHeader(image);
-  // Its entries would be unreadable in a pack of the target's codec.
-  if (stream_.IsOpen() && header.codecType != targetCodec_) return false;
+  // Raw blocks read alike whatever the codec; a packed block of another codec would be
+  // unreadable in the target.
+  const bool otherCodec = stream_.IsOpen() && header.codecType != targetCodec_;
   if (kPackHeaderSize + static_cast<int64_t>(header.entryCount) * kPackIndexEntrySize > length) return false;
   std::unordered_set<uint32_t> keys;
   *totalBytes = 0;
@@ -121,6 +130,7 @@ bool PackMerger::PlanUpdate(const uint8_t* image, int64_t length, std::vector<Up
     const int64_t stored = StoredLengthInImage(image, length, entry);
     if (stored < 0) return false;
     if (!keys.insert(entry.key).second) continue;
+    if (otherCodec && HasPackedBlock(image + entry.offset, PackBlockCount(entry.length))) return false;
     pieces->push_back(UpdatePiece{entry, static_cast<uint32_t>(stored)});
     *totalBytes += stored;
   }
@@ -154,8 +164,7 @@ bool PackMerger::MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetS
   // One buffer serves all entries; it grows only for a longer table.
   if (table->Size() < tableBytes && table->Resize(static_cast<int32_t>(tableBytes)) == nullptr) return false;
   if (stream_.ReadAt(entry.offset, table->Data(), static_cast<int32_t>(tableBytes)) != tableBytes) return false;
-  int64_t stored = tableBytes;
-  for (uint32_t block = 0; block < blocks; ++block) stored += PackStoredBlockSize(LoadLE16(table->Data() + 2 * block));
+  const auto stored = static_cast<int64_t>(PackStoredLength(table->Data(), blocks));
   if (entry.offset + stored > targetSize) return false;
   *storedLength = static_cast<uint32_t>(stored);
   return true;
@@ -189,7 +198,7 @@ void PackMerger::MergeInKeyOrder(const std::vector<OutputEntry>& kept, std::vect
   entries->insert(entries->end(), next, kept.end());
 }
 
-bool PackMerger::WriteNewPack(const std::vector<OutputEntry>& entries, TransferStream* out) {
+bool PackMerger::WriteNewPack(const std::vector<OutputEntry>& entries, PlatformFile* out) {
   const auto count = static_cast<uint32_t>(entries.size());
   const int64_t headBytes = kPackHeaderSize + static_cast<int64_t>(count) * kPackIndexEntrySize;
   if (headBytes > kMaxStoredFormStart) return false;
@@ -251,13 +260,13 @@ bool PackMerger::WriteMerged() {
   MergeInKeyOrder(kept, &entries);
   kept = std::vector<OutputEntry>();
 
-  ReplacementFile replacement(env_);
-  if (!replacement.Create(targetPath_)) {
+  FileReplacement replacement(env_);
+  if (!replacement.Create(targetPath_, kTemporarySuffix)) {
     stream_.Close();
     Report(visited, visited, kTextCannotWrite);
     return false;
   }
-  const bool written = WriteNewPack(entries, replacement.stream());
+  const bool written = WriteNewPack(entries, replacement.File());
   // The old target is closed before it is replaced: some systems refuse to replace an open file.
   stream_.Close();
   targetIndex_.clear();

@@ -44,8 +44,8 @@ class PackMerger {
   // Takes a copy of every entry of a pack image as AddEntry would, so the image may be released
   // afterwards; true even when AddEntry would refuse them (no target). False for a missing image,
   // a wrong magic, an index or a stored form that reaches past the image's end, an entry too long
-  // for a pack, entries too large together for one pack, or (with a target open) a codec type
-  // other than the target's. A refused image adds nothing.
+  // for a pack, entries too large together for one pack, or (with a target open) an entry with a
+  // packed block when the image's codec type is not the target's. A refused image adds nothing.
   bool LoadUpdate(const uint8_t* image, int64_t length);
   // Writes the merged pack in the target's place. With nothing added the target stays as it was.
   bool WriteMerged();
@@ -78,7 +78,7 @@ class PackMerger {
   bool ReadKeptEntries(std::vector<OutputEntry>* kept);
   bool MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetSize, MemBlock* table, uint32_t* storedLength);
   void MergeInKeyOrder(const std::vector<OutputEntry>& kept, std::vector<OutputEntry>* entries) const;
-  bool WriteNewPack(const std::vector<OutputEntry>& entries, TransferStream* out);
+  bool WriteNewPack(const std::vector<OutputEntry>& entries, PlatformFile* out);
   void Report(uint32_t done, uint32_t total, const char* text);
 
   Env* env_;

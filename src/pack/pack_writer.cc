@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kNameBufferSize = 1024;
 // Stored forms are reached through a signed 32-bit seek.
 constexpr uint64_t kMaxPackBytes = 0x7FFFFFFF;
 
@@ -34,18 +33,6 @@ bool ReadEntryFile(const std::string& name, std::string* bytes) {
 }
 
 }  // namespace
-
-uint32_t PackKeyForName(const char* name) {
-  char converted[kNameBufferSize];
-  int i = 0;
-  for (; name[i] != '\0' && i < kNameBufferSize - 1; ++i) {
-    converted[i] = (name[i] == '\\' && i > 0) ? '/' : name[i];
-  }
-  converted[i] = '\0';
-  char entryName[kPathBufferSize];
-  PackEntryName(entryName, converted);
-  return PackNameHash(entryName);
-}
 
 PackWriter::PackWriter(CodecType codecType, const char* magic) : codecType_(codecType) {
   std::memcpy(magic_, magic, sizeof magic_);

@@ -6,12 +6,8 @@
 
 #include "codec/codec.h"
 #include "pack/pack_entry_encoder.h"
+#include "pack/pack_entry_key.h"
 #include "pack/pack_format.h"
-
-// The key under which DataFile finds a name: backslashes after the first character become '/',
-// as DataFile::Open writes them, then PackNameHash of the PackEntryName (WorkFolder in front,
-// lower-cased).
-uint32_t PackKeyForName(const char* name);
 
 // Builds a pack file. Entries are encoded with the pack's codec when the pack is written; the
 // index is sorted by key and the stored forms follow it back to back in key order.

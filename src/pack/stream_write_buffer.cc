@@ -4,9 +4,13 @@
 
 #include "base/mem_utils.h"
 
-StreamWriteBuffer::StreamWriteBuffer(TransferStream* out, int32_t capacity) : out_(out) {
-  buffer_.Resize(capacity);
+StreamWriteBuffer::StreamWriteBuffer(PlatformFile* out, int32_t capacity) : out_(out) {
+  // Without a file nothing can be written.
+  if (out_ != nullptr) buffer_.Resize(capacity);
 }
+
+StreamWriteBuffer::StreamWriteBuffer(TransferStream* out, int32_t capacity)
+    : StreamWriteBuffer(out->File(), capacity) {}
 
 bool StreamWriteBuffer::WriteOut(const uint8_t* bytes, uint32_t n) {
   while (n > 0) {

@@ -34,6 +34,8 @@ class TransferStream {
   int64_t Tell();
   // Forces written data to the disk: true when the system confirms it, false with nothing open.
   bool Flush();
+  // The open file, or null; it stays owned by the stream.
+  PlatformFile* File() { return file_.get(); }
   // Starts writing what was written so far to the disk without waiting (see PlatformFile).
   void StartWriteBack();
 

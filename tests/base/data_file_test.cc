@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/file_source.h"
-#include "support/temp_dir.h"
+#include "base/pack_entry_source.h"
+#include "support/base/temp_dir.h"
 
 namespace {
 
@@ -60,6 +62,77 @@ TEST_F(DataFileTest, OverlongNamesAreCut) {
   DataFile file;
   const std::string name = "data\\" + std::string(2000, 'n');
   EXPECT_EQ(file.Open(name.c_str()), 0);
+}
+
+// A pack side that holds one entry, "entry", of 10 bytes '0' to '9' in slot 2, and counts how
+// often DataFile asked for its lock.
+class OneEntrySource final : public PackEntrySource {
+ public:
+  OneEntrySource() { InstallPackEntrySource(this); }
+  ~OneEntrySource() { RemovePackEntrySource(this); }
+
+  LockSection& Lock() override {
+    ++locks;
+    return lock_;
+  }
+  int OpenEntry(PackEntryCursor& cursor, const char* name) override {
+    lastName = name;
+    if (lastName != "entry") return 0;
+    cursor.packIndex = 2;
+    cursor.entryLength = 10;
+    cursor.position = 0;
+    return 1;
+  }
+  int32_t ReadEntry(PackEntryCursor& cursor, void* buffer, int32_t n) override {
+    n = std::min<int32_t>(n, static_cast<int32_t>(cursor.entryLength - cursor.position));
+    for (int32_t i = 0; i < n; ++i) static_cast<char*>(buffer)[i] = static_cast<char>('0' + cursor.position++);
+    return n;
+  }
+  int32_t SeekEntry(PackEntryCursor& cursor, int32_t offset, int) override {
+    cursor.position = static_cast<uint32_t>(offset);
+    return offset;
+  }
+  int SaveEntry(PackEntryCursor&, DiskFile&, const char* path) override {
+    savedTo = path;
+    return 1;
+  }
+
+  int locks = 0;
+  std::string lastName;
+  std::string savedTo;
+
+ private:
+  LockSection lock_;
+};
+
+TEST_F(DataFileTest, PackEntriesComeFromTheInstalledSourceUnderItsLock) {
+  SelectFileSource(kPackOnly);
+  DataFile file;
+  EXPECT_EQ(file.Open("entry"), 0);  // no source installed
+  {
+    OneEntrySource source;
+    ASSERT_EQ(file.Open("dir\\entry"), 0);
+    EXPECT_EQ(source.lastName, "dir/entry");
+    ASSERT_EQ(file.Open("entry"), 1);
+    EXPECT_EQ(file.PackIndex(), 2);
+    EXPECT_EQ(file.Size(), 10);
+    char buffer[4] = {};
+    EXPECT_EQ(file.Read(buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    EXPECT_EQ(file.Seek(8, 0), 8);
+    EXPECT_EQ(file.Tell(), 8);
+    EXPECT_EQ(file.Read(buffer, 4), 2);
+    EXPECT_EQ(source.locks, 5);  // two opens, two reads, one seek; Tell and Size need none
+    EXPECT_EQ(file.SaveToDisk("out.bin"), 1);
+    EXPECT_EQ(source.savedTo, "out.bin");
+    EXPECT_EQ(source.locks, 5);  // the source locks block by block itself
+  }
+  // Once the source is gone, its entry can no longer be read.
+  char byte = 0;
+  EXPECT_EQ(file.Read(&byte, 1), 0);
+  EXPECT_EQ(file.SaveToDisk("out.bin"), 0);
+  file.Close();
+  EXPECT_EQ(file.PackIndex(), -1);
 }
 
 }  // namespace

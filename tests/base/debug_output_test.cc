@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/recording_ui.h"
+#include "support/base/recording_ui.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "support/recording_ui.h"
-#include "support/temp_dir.h"
+#include "support/base/recording_ui.h"
+#include "support/base/temp_dir.h"
 
 namespace {
 

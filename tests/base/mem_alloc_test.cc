@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/debug_output.h"
-#include "support/recording_ui.h"
+#include "support/base/recording_ui.h"
 
 namespace {
 
@@ -113,6 +114,19 @@ TEST(MemAllocDeathTest, LeaksAreReportedAtProcessEnd) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "MemList::Leak Detected, Size = 4242");
+}
+
+// Blocks of several megabytes, which the heap may place on huge-page boundaries.
+TEST(MemAllocTest, LargeBlocksKeepTheirHeader) {
+  const int before = g_MemLiveBlocks();
+  const int32_t size = 3 * (int32_t{2} << 20) + 1;
+  auto* block = static_cast<uint8_t*>(g_MemAlloc(size));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(reinterpret_cast<const uint32_t*>(block)[-1], kMemGuard);
+  std::memset(block, 0x5A, static_cast<size_t>(size));
+  EXPECT_EQ(g_MemLiveBlocks(), before + 1);
+  g_MemFree(block);
+  EXPECT_EQ(g_MemLiveBlocks(), before);
 }
 
 }  // namespace

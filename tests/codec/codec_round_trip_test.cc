@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "codec/codec_factory.h"
-#include "support/test_data.h"
+#include "support/codec/test_data.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "codec/codec_factory.h"
 #include "codec/lha_bit_writer.h"
-#include "support/lha_test_support.h"
-#include "support/recording_ui.h"
-#include "support/test_data.h"
+#include "support/codec/lha_test_support.h"
+#include "support/base/recording_ui.h"
+#include "support/codec/test_data.h"
 
 namespace {
 

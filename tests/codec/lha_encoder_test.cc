@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "codec/codec_factory.h"
-#include "support/lha_item_parser.h"
-#include "support/lha_test_support.h"
-#include "support/test_data.h"
+#include "support/codec/lha_item_parser.h"
+#include "support/codec/lha_test_support.h"
+#include "support/codec/test_data.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "codec/codec_factory.h"
-#include "support/lha_test_support.h"
-#include "support/test_data.h"
+#include "support/codec/lha_test_support.h"
+#include "support/codec/test_data.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "base/mem_alloc.h"
 #include "codec/codec_factory.h"
-#include "support/test_data.h"
+#include "support/codec/test_data.h"
 
 namespace {
 

@@ -1,75 +1,19 @@
 #include <gtest/gtest.h>
-#include <libdeflate.h>
-#include <zlib.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "codec/codec_factory.h"
-#include "support/deflate_stream_builder.h"
-#include "support/test_data.h"
+#include "support/codec/deflate_stream_builder.h"
+#include "support/codec/test_data.h"
+#include "support/codec/zlib_reference.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Decoded {
-  int result;
-  uint32_t plainLength;
-  Bytes plain;
-};
-
-Decoded DecodeWithCodec(Codec* codec, Bytes packed, uint32_t incomingPlainLength = kCodecBlockSize) {
-  Bytes plain(kCodecBlockSize, 0xEE);
-  CodecBuffers buffers{plain.data(), incomingPlainLength, packed.data(),
-                       static_cast<uint32_t>(packed.size())};
-  int result = codec->Decode(buffers);
-  plain.resize(result == 1 ? buffers.plainLength : 0);
-  return {result, buffers.plainLength, plain};
-}
-
-// zlib's own answer for the same stream and capacity.
-Decoded DecodeWithUncompress(Bytes packed) {
-  Bytes plain(kCodecBlockSize);
-  uLongf length = kCodecBlockSize;
-  int result = uncompress(plain.data(), &length, packed.data(), static_cast<uLong>(packed.size()));
-  if (result != Z_OK) return {0, 0, {}};
-  plain.resize(length);
-  return {1, static_cast<uint32_t>(length), plain};
-}
-
-bool LibdeflateAloneAccepts(const Bytes& packed) {
-  std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
-      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-  Bytes plain(kCodecBlockSize);
-  size_t consumed = 0;
-  size_t produced = 0;
-  return libdeflate_zlib_decompress_ex(decompressor.get(), packed.data(), packed.size(), plain.data(),
-                                       plain.size(), &consumed, &produced) == LIBDEFLATE_SUCCESS;
-}
-
-Bytes ZlibStreamOf(const Bytes& plain) {
-  Bytes packed(compressBound(static_cast<uLong>(plain.size())));
-  uLongf length = static_cast<uLongf>(packed.size());
-  EXPECT_EQ(compress(packed.data(), &length, plain.data(), static_cast<uLong>(plain.size())), Z_OK);
-  packed.resize(length);
-  return packed;
-}
-
-class ZlibCodecTest : public ::testing::Test {
- protected:
-  void ExpectSameAsUncompress(const Bytes& packed) {
-    Decoded expected = DecodeWithUncompress(packed);
-    Decoded actual = DecodeWithCodec(codec.get(), packed);
-    EXPECT_EQ(actual.result, expected.result);
-    EXPECT_EQ(actual.plainLength, expected.plainLength);
-    EXPECT_EQ(actual.plain, expected.plain);
-  }
-
-  CodecHandle codec{kCodecZlib};
-};
+class ZlibCodecTest : public ZlibReferenceTest {};
 
 TEST_F(ZlibCodecTest, EmptyBlockIsTheEightByteEmptyStream) {
   Bytes packed(kCodecBlockSize);
@@ -80,7 +24,7 @@ TEST_F(ZlibCodecTest, EmptyBlockIsTheEightByteEmptyStream) {
   packed.resize(8);
   EXPECT_EQ(packed, (Bytes{0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}));
 
-  Decoded decoded = DecodeWithCodec(codec.get(), packed, 77);
+  ZlibAnswer decoded = DecodeWithCodec(codec.get(), packed, 77);
   EXPECT_EQ(decoded.result, 1);
   EXPECT_EQ(decoded.plainLength, 0u);
 }
@@ -94,13 +38,13 @@ TEST_F(ZlibCodecTest, StreamLongerThanOneBlockIsReportedAsTooLong) {
 }
 
 TEST_F(ZlibCodecTest, DecodeFillsExactlyOneBlockAndRefusesMore) {
-  Decoded full = DecodeWithCodec(codec.get(), ZlibStreamOf(Bytes(kCodecBlockSize, 'x')));
+  ZlibAnswer full = DecodeWithCodec(codec.get(), ZlibCompress(Bytes(kCodecBlockSize, 'x')));
   EXPECT_EQ(full.result, 1);
   EXPECT_EQ(full.plainLength, kCodecBlockSize);
   EXPECT_EQ(full.plain, Bytes(kCodecBlockSize, 'x'));
 
-  Bytes tooLong = ZlibStreamOf(Bytes(kCodecBlockSize + 1, 'x'));
-  Decoded refused = DecodeWithCodec(codec.get(), tooLong);
+  Bytes tooLong = ZlibCompress(Bytes(kCodecBlockSize + 1, 'x'));
+  ZlibAnswer refused = DecodeWithCodec(codec.get(), tooLong);
   EXPECT_EQ(refused.result, 0);
   EXPECT_EQ(refused.plainLength, 0u);
   ExpectSameAsUncompress(tooLong);
@@ -108,9 +52,9 @@ TEST_F(ZlibCodecTest, DecodeFillsExactlyOneBlockAndRefusesMore) {
 
 TEST_F(ZlibCodecTest, DecodeIgnoresTheIncomingPlainLength) {
   Bytes plain = MakeTestData(TestDataKind::kText, 100);
-  Bytes packed = ZlibStreamOf(plain);
+  Bytes packed = ZlibCompress(plain);
   for (uint32_t incoming : {0u, 1u, 100u, kCodecBlockSize}) {
-    Decoded decoded = DecodeWithCodec(codec.get(), packed, incoming);
+    ZlibAnswer decoded = DecodeWithCodec(codec.get(), packed, incoming);
     EXPECT_EQ(decoded.result, 1) << incoming;
     EXPECT_EQ(decoded.plainLength, 100u) << incoming;
     EXPECT_EQ(decoded.plain, plain) << incoming;
@@ -119,11 +63,11 @@ TEST_F(ZlibCodecTest, DecodeIgnoresTheIncomingPlainLength) {
 
 TEST_F(ZlibCodecTest, BytesAfterACompleteStreamAreIgnored) {
   Bytes plain = MakeTestData(TestDataKind::kText, 5000);
-  Bytes packed = ZlibStreamOf(plain);
+  Bytes packed = ZlibCompress(plain);
   for (const Bytes& tail : {Bytes{0}, Bytes{0x78, 0x9C}, Bytes(300, 0xFF)}) {
     Bytes padded = packed;
     padded.insert(padded.end(), tail.begin(), tail.end());
-    Decoded decoded = DecodeWithCodec(codec.get(), padded);
+    ZlibAnswer decoded = DecodeWithCodec(codec.get(), padded);
     EXPECT_EQ(decoded.result, 1);
     EXPECT_EQ(decoded.plain, plain);
     ExpectSameAsUncompress(padded);
@@ -160,13 +104,13 @@ TEST_F(ZlibCodecTest, DamagedAndUnusualStreamsGetUncompresssAnswer) {
   };
   for (const StreamChange& change : changes) {
     SCOPED_TRACE(change.name);
-    Bytes packed = ZlibStreamOf(plain);
+    Bytes packed = ZlibCompress(plain);
     change.change(packed);
     EXPECT_EQ(DecodeWithUncompress(packed).result, change.expectedResult);
     ExpectSameAsUncompress(packed);
   }
   // A failed call leaves the codec usable.
-  EXPECT_EQ(DecodeWithCodec(codec.get(), ZlibStreamOf(plain)).plain, plain);
+  EXPECT_EQ(DecodeWithCodec(codec.get(), ZlibCompress(plain)).plain, plain);
 }
 
 // Literal/length code of 'A', end of block and length 3 (1, 2 and 2 bits): complete.
@@ -298,7 +242,7 @@ TEST_F(ZlibCodecTest, CraftedStreamsGetUncompresssAnswer) {
     Bytes packed = WrapAsZlibStream(builder.Finish());
     ASSERT_EQ(DecodeWithUncompress(packed).result, crafted.uncompressResult);
     // Every crafted stream passes libdeflate: the refusals come from the codec's own checks.
-    EXPECT_TRUE(LibdeflateAloneAccepts(packed));
+    EXPECT_TRUE(LibdeflateAccepts(packed));
     ExpectSameAsUncompress(packed);
   }
 }

@@ -2,64 +2,20 @@
 // by symbol, mostly on the fast path that reads whole words, and long codewords go through
 // subtables. The codec must still answer exactly as uncompress does.
 #include <gtest/gtest.h>
-#include <libdeflate.h>
-#include <zlib.h>
 
 #include <bit>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "codec/codec_factory.h"
 #include "codec/huffman_code_shape.h"
-#include "support/deflate_stream_builder.h"
-#include "support/test_data.h"
+#include "support/codec/deflate_stream_builder.h"
+#include "support/codec/test_data.h"
+#include "support/codec/zlib_reference.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-struct Answer {
-  int result;
-  uint32_t plainLength;
-  Bytes plain;
-  bool operator==(const Answer&) const = default;
-};
-
-Answer ViaCodec(Codec* codec, Bytes packed) {
-  Bytes plain(kCodecBlockSize, 0);
-  CodecBuffers buffers{plain.data(), 0, packed.data(), static_cast<uint32_t>(packed.size())};
-  int result = codec->Decode(buffers);
-  plain.resize(result == 1 ? buffers.plainLength : 0);
-  return {result, buffers.plainLength, plain};
-}
-
-Answer ViaUncompress(const Bytes& packed) {
-  Bytes plain(kCodecBlockSize);
-  uLongf length = kCodecBlockSize;
-  if (uncompress(plain.data(), &length, packed.data(), static_cast<uLong>(packed.size())) != Z_OK) {
-    return {0, 0, {}};
-  }
-  plain.resize(length);
-  return {1, static_cast<uint32_t>(length), plain};
-}
-
-bool LibdeflateAccepts(const Bytes& packed) {
-  std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
-      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-  Bytes plain(kCodecBlockSize);
-  size_t produced = 0;
-  return libdeflate_zlib_decompress(decompressor.get(), packed.data(), packed.size(), plain.data(),
-                                    plain.size(), &produced) == LIBDEFLATE_SUCCESS;
-}
-
-Bytes Compressed(const Bytes& plain) {
-  Bytes packed(compressBound(static_cast<uLong>(plain.size())));
-  uLongf length = static_cast<uLongf>(packed.size());
-  EXPECT_EQ(compress(packed.data(), &length, plain.data(), static_cast<uLong>(plain.size())), Z_OK);
-  packed.resize(length);
-  return packed;
-}
 
 // Bytes of a steeply falling distribution, so that deflate's literal code has codewords of up
 // to 15 bits; nearly every symbol is a literal, so a block ends every 16,383 symbols.
@@ -76,27 +32,16 @@ Bytes SkewedBytes(size_t size) {
   return bytes;
 }
 
-class ZlibStrictScanTest : public ::testing::Test {
- protected:
-  void ExpectSameAsUncompress(const Bytes& packed) {
-    Answer expected = ViaUncompress(packed);
-    Answer actual = ViaCodec(codec.get(), packed);
-    EXPECT_EQ(actual.result, expected.result);
-    EXPECT_EQ(actual.plainLength, expected.plainLength);
-    EXPECT_TRUE(actual.plain == expected.plain);
-  }
-
-  CodecHandle codec{kCodecZlib};
-};
+class ZlibStrictScanTest : public ZlibReferenceTest {};
 
 TEST_F(ZlibStrictScanTest, StreamsOfManyBlocksAndTheirDamagedCopies) {
   Bytes text = MakeTestData(TestDataKind::kText, 30000, 3);
   Bytes mixed = SkewedBytes(40000);
   mixed.insert(mixed.end(), text.begin(), text.begin() + 25536);
   for (const Bytes& plain : {SkewedBytes(kCodecBlockSize), mixed}) {
-    Bytes packed = Compressed(plain);
+    Bytes packed = ZlibCompress(plain);
     ASSERT_LE(packed.size(), kCodecBlockSize);
-    Answer answer = ViaCodec(codec.get(), packed);
+    ZlibAnswer answer = DecodeWithCodec(codec.get(), packed, 0);
     EXPECT_EQ(answer.result, 1);
     EXPECT_TRUE(answer.plain == plain);
     // One bit changed at a time, all over the stream: most changes break a codeword in a block
@@ -157,7 +102,7 @@ TEST_F(ZlibStrictScanTest, RefusedConstructsFarIntoAWalkedBlock) {
     b.FixedLiteral('z');
     b.FixedLiteral(256);
     Bytes packed = WrapAsZlibStream(b.Finish());
-    ASSERT_EQ(ViaUncompress(packed).result, block.uncompressResult);
+    ASSERT_EQ(DecodeWithUncompress(packed).result, block.uncompressResult);
     EXPECT_TRUE(LibdeflateAccepts(packed));
     ExpectSameAsUncompress(packed);
   }
@@ -173,7 +118,7 @@ TEST_F(ZlibStrictScanTest, RefusedConstructsFarIntoAWalkedBlock) {
     b.FixedBlockHeader(true);
     b.FixedLiteral(256);
     Bytes packed = WrapAsZlibStream(b.Finish());
-    ASSERT_EQ(ViaUncompress(packed).result, 0);
+    ASSERT_EQ(DecodeWithUncompress(packed).result, 0);
     EXPECT_TRUE(LibdeflateAccepts(packed));
     ExpectSameAsUncompress(packed);
   }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/disk_file.h"
-#include "support/temp_dir.h"
+#include "support/base/temp_dir.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "codec/codec_factory.h"
 #include "pack/pack_list.h"
 #include "pack/pack_writer.h"
-#include "support/merge_packs.h"
-#include "support/temp_dir.h"
+#include "support/pack/merge_packs.h"
+#include "support/base/temp_dir.h"
 
 namespace {
 

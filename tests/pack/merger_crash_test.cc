@@ -1,19 +1,17 @@
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "pack/pack_format.h"
 #include "pack/pack_merger.h"
-#include "support/fault_env.h"
-#include "support/merge_packs.h"
-#include "support/temp_dir.h"
+#include "support/platform/child_process.h"
+#include "support/platform/fault_env.h"
+#include "support/pack/merge_packs.h"
+#include "support/base/temp_dir.h"
 
 namespace {
 
@@ -33,9 +31,9 @@ class MergeCrashTest : public ::testing::Test {
     ASSERT_FALSE(oldPack_.empty());
     ASSERT_FALSE(update_.empty());
     dir_.Write("ref/Patch.dat", oldPack_);
-    ASSERT_EQ(chdir("ref"), 0);
+    std::filesystem::current_path("ref");
     ASSERT_TRUE(MergeInto(Env::Default(), "Patch.dat", update_, nullptr, kBuffer));
-    ASSERT_EQ(chdir(".."), 0);
+    std::filesystem::current_path("..");
     newPack_ = dir_.Read("ref/Patch.dat");
     ASSERT_NE(newPack_, oldPack_);
   }
@@ -99,7 +97,7 @@ TEST_F(MergeCrashTest, KilledMergeLeavesTheOldOrTheNewPack) {
   constexpr int kDelayMs = 1;
   // How long the write phase takes, from the same merge in the reference folder.
   dir_.Write("ref/Patch.dat", oldPack_);
-  ASSERT_EQ(chdir("ref"), 0);
+  std::filesystem::current_path("ref");
   std::chrono::microseconds span{};
   {
     FaultEnv slow;
@@ -110,7 +108,7 @@ TEST_F(MergeCrashTest, KilledMergeLeavesTheOldOrTheNewPack) {
     ASSERT_TRUE(merger.WriteMerged());
     span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   }
-  ASSERT_EQ(chdir(".."), 0);
+  std::filesystem::current_path("..");
 
   int sawOld = 0;
   int sawNew = 0;
@@ -118,28 +116,12 @@ TEST_F(MergeCrashTest, KilledMergeLeavesTheOldOrTheNewPack) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     dir_.Write("Patch.dat", oldPack_);
     std::mt19937 random(seed);
-    const auto killAfter = random() % (span.count() * 5 / 4 + 1);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      FaultEnv env;
-      env.writeDelayMs = kDelayMs;
-      PackMerger merger(&env, kBuffer);
-      if (!PrepareMerge(&merger, update_)) _exit(1);
-      char go = 1;
-      if (write(ready[1], &go, 1) != 1) _exit(1);
-      _exit(merger.WriteMerged() ? 0 : 1);
-    }
-    close(ready[1]);
-    char go = 0;
-    EXPECT_EQ(read(ready[0], &go, 1), 1);
-    close(ready[0]);
-    usleep(static_cast<useconds_t>(killAfter));
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const auto killAfter = std::chrono::microseconds(random() % (span.count() * 5 / 4 + 1));
+    FaultEnv env;
+    env.writeDelayMs = kDelayMs;
+    PackMerger merger(&env, kBuffer);
+    ASSERT_TRUE(RunAndKillChild([&] { return PrepareMerge(&merger, update_); },
+                                [&] { merger.WriteMerged(); }, killAfter));
     const std::string result = dir_.Read("Patch.dat");
     EXPECT_TRUE(result == oldPack_ || result == newPack_);
     sawOld += result == oldPack_;

@@ -10,9 +10,9 @@
 #include "pack/pack_list.h"
 #include "pack/pack_merger.h"
 #include "pack/pack_writer.h"
-#include "support/fault_env.h"
-#include "support/merge_packs.h"
-#include "support/temp_dir.h"
+#include "support/platform/fault_env.h"
+#include "support/pack/merge_packs.h"
+#include "support/base/temp_dir.h"
 
 namespace {
 
@@ -287,7 +287,7 @@ TEST_F(PackMergerTest, LoadUpdateRefusesImagesItCannotUseWhole) {
       {"blocks past the end", PackWriter::RawImage(kPackMagicUpdate, 1, kCodecStore, {{2, start, 3}}, LE16(100) + "abc")},
       {"offset wraps 32 bits", PackWriter::RawImage(kPackMagicUpdate, 1, kCodecStore, {{2, 0xFFFFFFFFu, 3}}, StoreForm("abc"))},
       {"entry too long for a pack", PackWriter::RawImage(kPackMagicUpdate, 1, kCodecStore, {{2, start, kPackMaxEntryLength}}, tooLong)},
-      {"other codec", PackWriter::RawImage(kPackMagicUpdate, 1, kCodecLzo, {{2, start, 3}}, StoreForm("abc"))},
+      {"packed block of another codec", PackWriter::RawImage(kPackMagicUpdate, 1, kCodecLzo, {{2, start, 3}}, StoreForm("abc"))},
       {"entries too large for one pack", PackWriter::RawImage(kPackMagicUpdate, 2048, kCodecStore, sharing, sharedForm)},
   };
   for (const Case& c : cases) {
@@ -301,6 +301,30 @@ TEST_F(PackMergerTest, LoadUpdateRefusesImagesItCannotUseWhole) {
   }
   PackMerger merger;
   EXPECT_FALSE(merger.LoadUpdate(nullptr, 100));
+}
+
+// Raw blocks read alike in a pack of any codec: an update of another codec type whose entries
+// have none packed merges as well as one of the target's own type.
+TEST_F(PackMergerTest, UpdateOfAnotherCodecMergesWhenNoEntryHasAPackedBlock) {
+  const std::string target = BuildPack(kCodecStore, kPackMagicData, {{1, "one"}});
+  const uint32_t start = kPackHeaderSize + kPackIndexEntrySize;
+  const std::string fullBlock = PlainBytes(3, kPackBlockSize);
+  ASSERT_TRUE(Merge(target, PackWriter::RawImage(kPackMagicUpdate, 0, kCodecLzo, {}, "")));
+  EXPECT_EQ(Result(), target);
+  ASSERT_TRUE(Merge(target, PackWriter::RawImage(kPackMagicUpdate, 1, kCodecLzo, {{2, start, kPackBlockSize}},
+                                                 StoreForm(fullBlock))));
+  EXPECT_EQ(Result(), BuildPack(kCodecStore, kPackMagicUpdate, {{1, "one"}, {2, fullBlock}}));
+}
+
+// Some systems refuse to replace a read-only file: the merger clears the attribute first.
+TEST_F(PackMergerTest, ReadOnlyTargetIsReplaced) {
+  const std::string target = BuildPack(kCodecStore, kPackMagicData, {{1, "one"}});
+  dir_.Write("Patch.dat", target);
+  FaultEnv env;
+  env.readOnlyPaths.insert("Patch.dat");
+  ASSERT_TRUE(MergeInto(&env, "Patch.dat", BuildPack(kCodecStore, kPackMagicUpdate, {{2, "two"}})));
+  EXPECT_EQ(Result(), BuildPack(kCodecStore, kPackMagicUpdate, {{1, "one"}, {2, "two"}}));
+  EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"Patch.dat"});
 }
 
 TEST_F(PackMergerTest, WithoutTargetEntriesAreRefusedButTheImageIsAccepted) {

@@ -7,7 +7,7 @@
 #include "base/mem_alloc.h"
 #include "codec/codec_factory.h"
 #include "pack/pack_writer.h"
-#include "support/temp_dir.h"
+#include "support/base/temp_dir.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "base/paths.h"
 #include "base/text_utils.h"
 #include "pack/pack_writer.h"
-#include "support/recording_ui.h"
-#include "support/temp_dir.h"
+#include "support/base/recording_ui.h"
+#include "support/base/temp_dir.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "base/paths.h"
 #include "base/text_utils.h"
 #include "codec/codec_factory.h"
-#include "support/merge_packs.h"
-#include "support/temp_dir.h"
+#include "support/pack/merge_packs.h"
+#include "support/base/temp_dir.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "platform/env.h"
-#include "support/temp_dir.h"
+#include "support/platform/scratch_dir.h"
 
 namespace {
 
 class PosixEnvTest : public ::testing::Test {
  protected:
   Env* env_ = Env::Default();
-  TempDir temp_;
+  ScratchDir temp_;
 };
 
 TEST_F(PosixEnvTest, BackslashesSeparateFolders) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/mem_alloc.h"
 #include "platform/process_heap.h"
 
 namespace {
@@ -26,18 +25,6 @@ TEST(PosixProcessHeapTest, BlocksOfEverySizeAreUsableToTheirLastByteAndGoBack) {
     }
     ProcessHeapFree(block);
   }
-}
-
-TEST(PosixProcessHeapTest, LargeMemoryManagerBlocksKeepTheirHeader) {
-  const int before = g_MemLiveBlocks();
-  const int32_t size = 3 * static_cast<int32_t>(kHugePage) + 1;
-  auto* block = static_cast<uint8_t*>(g_MemAlloc(size));
-  ASSERT_NE(block, nullptr);
-  EXPECT_EQ(reinterpret_cast<const uint32_t*>(block)[-1], kMemGuard);
-  std::memset(block, 0x5A, static_cast<size_t>(size));
-  EXPECT_EQ(g_MemLiveBlocks(), before + 1);
-  g_MemFree(block);
-  EXPECT_EQ(g_MemLiveBlocks(), before);
 }
 
 }  // namespace

@@ -3,82 +3,72 @@
 #include <algorithm>
 
 #include "base/little_endian.h"
+#include "pack/pack_block_reader.h"
 #include "pack/pack_format.h"
+
+namespace {
+
+const char* BlockProblem(PackBlockStatus status) {
+  switch (status) {
+    case PackBlockStatus::kUnreachable:
+      return "starts beyond what the pack can reach";
+    case PackBlockStatus::kShort:
+      return "passes the end of the pack";
+    case PackBlockStatus::kNoCodec:
+      return "packed, but the pack's codec type names no codec";
+    case PackBlockStatus::kRefused:
+      return "the codec refuses it";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
 
 bool EntryScanner::ReadTable(const PackIndexEntry& entry, std::string* error) {
   entry_ = entry;
-  table_.assign(PackBlockCount(entry.length), 0);
-  const auto tableBytes = static_cast<int32_t>(2 * table_.size());
-  std::vector<uint8_t> bytes(table_.size() * 2);
+  table_.assign(2 * static_cast<size_t>(PackBlockCount(entry.length)), 0);
+  const auto tableBytes = static_cast<int32_t>(table_.size());
   if (entry.offset > 0x7FFFFFFFu ||
       pack_.Seek(static_cast<int32_t>(entry.offset), 0) != static_cast<int32_t>(entry.offset) ||
-      pack_.Read(bytes.data(), tableBytes) != tableBytes) {
+      pack_.Read(table_.data(), tableBytes) != tableBytes) {
     *error = "block table at offset " + std::to_string(entry.offset) + " cannot be read in full";
     table_.clear();
     return false;
   }
-  for (size_t i = 0; i < table_.size(); ++i) table_[i] = LoadLE16(bytes.data() + 2 * i);
   return true;
 }
 
 uint32_t EntryScanner::RawBlocks() const {
   uint32_t raw = 0;
-  for (uint16_t value : table_) raw += value == 0 ? 1 : 0;
+  for (uint32_t block = 0; block < BlockCount(); ++block) raw += LoadLE16(table_.data() + 2 * block) == 0 ? 1 : 0;
   return raw;
 }
 
-uint64_t EntryScanner::StoredLength() const {
-  uint64_t length = 2 * table_.size();
-  for (uint16_t value : table_) length += PackStoredBlockSize(value);
-  return length;
-}
+uint64_t EntryScanner::StoredLength() const { return PackStoredLength(table_.data(), BlockCount()); }
 
 bool EntryScanner::Decode(std::string* plain, std::string* error) {
   plainBlock_.resize(kPackBlockSize);
   packed_.resize(kPackBlockSize);
-  uint64_t offset = static_cast<uint64_t>(entry_.offset) + 2 * table_.size();
-  for (uint32_t block = 0; block < table_.size(); ++block) {
-    if (!DecodeBlock(block, offset, plainBlock_.data(), error)) {
-      *error = "block " + std::to_string(block) + ": " + *error;
+  uint64_t offset = static_cast<uint64_t>(entry_.offset) + table_.size();
+  for (uint32_t block = 0; block < BlockCount(); ++block) {
+    const uint16_t value = LoadLE16(table_.data() + 2 * block);
+    const uint32_t plainLength = PackBlockPlainLength(entry_.length, block);
+    uint32_t decoded = 0;
+    // An offset past 4 GiB is beyond any seek: it is handed on as one that is too far as well.
+    const auto at = static_cast<uint32_t>(std::min<uint64_t>(offset, 0xFFFFFFFFu));
+    const PackBlockStatus status =
+        ReadPackBlock(pack_, at, value, plainLength, packed_.data(), plainBlock_.data(), &decoded);
+    if (status != PackBlockStatus::kOk) {
+      const std::string problem =
+          status == PackBlockStatus::kWrongLength
+              ? "decodes to " + std::to_string(decoded) + " bytes instead of " + std::to_string(plainLength)
+              : BlockProblem(status);
+      *error = "block " + std::to_string(block) + ": " + problem;
       return false;
     }
-    const uint32_t start = block * kPackBlockSize;
-    const uint32_t plainLength = std::min(kPackBlockSize, entry_.length - start);
     if (plain != nullptr) plain->append(reinterpret_cast<const char*>(plainBlock_.data()), plainLength);
-    offset += PackStoredBlockSize(table_[block]);
-  }
-  return true;
-}
-
-bool EntryScanner::DecodeBlock(uint32_t block, uint64_t offset, uint8_t* destination,
-                               std::string* error) {
-  const uint16_t value = table_[block];
-  const int32_t stored = static_cast<int32_t>(PackStoredBlockSize(value));
-  if (offset > 0x7FFFFFFFu || pack_.Seek(static_cast<int32_t>(offset), 0) != static_cast<int32_t>(offset)) {
-    *error = "starts beyond what the pack can reach";
-    return false;
-  }
-  uint8_t* target = value == 0 ? destination : packed_.data();
-  if (pack_.Read(target, stored) != stored) {
-    *error = "passes the end of the pack";
-    return false;
-  }
-  if (value == 0) return true;
-  if (!pack_.HasCodec()) {
-    *error = "packed, but the pack's codec type names no codec";
-    return false;
-  }
-  const bool last = block + 1 == table_.size();
-  const uint32_t capacity = last ? entry_.length - block * kPackBlockSize : kPackBlockSize;
-  CodecBuffers record{destination, capacity, packed_.data(), value};
-  if (!pack_.Decode(record)) {
-    *error = "the codec refuses it";
-    return false;
-  }
-  if (record.plainLength != capacity) {
-    *error = "decodes to " + std::to_string(record.plainLength) + " bytes instead of " +
-             std::to_string(capacity);
-    return false;
+    offset += PackStoredBlockSize(value);
   }
   return true;
 }

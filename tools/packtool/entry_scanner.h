@@ -13,7 +13,7 @@ class EntryScanner {
 
   // Reads the entry's block table; false with the cause when it cannot be read in full.
   bool ReadTable(const PackIndexEntry& entry, std::string* error);
-  uint32_t BlockCount() const { return static_cast<uint32_t>(table_.size()); }
+  uint32_t BlockCount() const { return static_cast<uint32_t>(table_.size() / 2); }
   uint32_t RawBlocks() const;
   // The table and the blocks as the pack stores them.
   uint64_t StoredLength() const;
@@ -22,11 +22,9 @@ class EntryScanner {
   bool Decode(std::string* plain, std::string* error);
 
  private:
-  bool DecodeBlock(uint32_t block, uint64_t offset, uint8_t* destination, std::string* error);
-
   PackFile& pack_;
   PackIndexEntry entry_{};
-  std::vector<uint16_t> table_;
+  std::vector<uint8_t> table_;  // 16-bit little-endian values, one per block
   std::vector<uint8_t> packed_;
   std::vector<uint8_t> plainBlock_;
 };

@@ -1,6 +1,5 @@
 // Runs the built packtool program the way a publisher would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +7,9 @@
 
 #include "codec/codec_factory.h"
 #include "pack/pack_writer.h"
-#include "support/merge_packs.h"
-#include "support/temp_dir.h"
+#include "support/pack/merge_packs.h"
+#include "support/platform/child_process.h"
+#include "support/base/temp_dir.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ class PacktoolTest : public ::testing::Test {
   RunResult Run(const std::string& args) {
     const std::string command = std::string("'") + MW_BINARY_DIR + "/packtool' " + args +
                                 " >run.out 2>run.err </dev/null";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir_.Read("run.out"), dir_.Read("run.err")};
+    const int code = RunCommandLine(command);
+    return {code, dir_.Read("run.out"), dir_.Read("run.err")};
   }
 
   TempDir dir_;

@@ -1,11 +1,15 @@
 #pragma once
 #include <memory>
+#include <set>
+#include <string>
 
 #include "platform/env.h"
 
 // The platform's environment with faults on demand: the n-th read or write of any file it opened
 // fails (a write half-done, as on a full disk), or every flush, create or rename fails. Writes
-// can be slowed down to spread them over time. Counters run over all files it opened.
+// can be slowed down to spread them over time. Counters run over all files it opened. Paths in
+// readOnlyPaths act as read-only files of systems that refuse to replace them: a rename onto one
+// fails until SetNormalAttributes clears it.
 class FaultEnv final : public Env {
  public:
   explicit FaultEnv(Env* base = CurrentEnv()) : base_(base) {}
@@ -21,11 +25,12 @@ class FaultEnv final : public Env {
   int flushes = 0;
   int renames = 0;
   int writeBacks = 0;  // StartWriteBack requests
+  std::set<std::string> readOnlyPaths;
 
   std::unique_ptr<PlatformFile> OpenRead(const char* path) override;
   std::unique_ptr<PlatformFile> Create(const char* path) override;
   std::unique_ptr<PlatformFile> OpenAlways(const char* path) override;
-  bool SetNormalAttributes(const char* path) override { return base_->SetNormalAttributes(path); }
+  bool SetNormalAttributes(const char* path) override;
   bool RemoveFile(const char* path) override { return base_->RemoveFile(path); }
   bool RenameReplace(const char* from, const char* to) override;
   bool GetCurrentDir(std::string* out) override { return base_->GetCurrentDir(out); }

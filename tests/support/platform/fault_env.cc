@@ -1,4 +1,4 @@
-#include "support/fault_env.h"
+#include "support/platform/fault_env.h"
 
 namespace {
 
@@ -52,7 +52,12 @@ std::unique_ptr<PlatformFile> FaultEnv::OpenAlways(const char* path) {
   return Wrap(base_->OpenAlways(path));
 }
 
+bool FaultEnv::SetNormalAttributes(const char* path) {
+  readOnlyPaths.erase(path);
+  return base_->SetNormalAttributes(path);
+}
+
 bool FaultEnv::RenameReplace(const char* from, const char* to) {
   ++renames;
-  return !failRename && base_->RenameReplace(from, to);
+  return !failRename && readOnlyPaths.count(to) == 0 && base_->RenameReplace(from, to);
 }

@@ -6,8 +6,8 @@
 #include "base/ini_file.h"
 #include "base/little_endian.h"
 #include "codec/codec_factory.h"
-#include "support/recording_ui.h"
-#include "support/temp_dir.h"
+#include "support/base/recording_ui.h"
+#include "support/base/temp_dir.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support/lha_item_parser.h"
+#include "support/codec/lha_item_parser.h"
 
 #include <map>
 #include <utility>

@@ -1,9 +1,9 @@
-#include "base/packed_ini.h"
+#include "codec/codec_ini_packer.h"
 
 #include <algorithm>
 
 #include "base/debug_output.h"
-#include "base/file_replace.h"
+#include "base/file_replacement.h"
 #include "base/mem_block.h"
 #include "base/mem_utils.h"
 #include "base/packed_ini_header.h"
@@ -31,10 +31,19 @@ bool DecodesBack(Codec& codec, const uint8_t* text, uint32_t length, uint8_t* st
   return codec.Decode(buffers) && buffers.plainLength == length && g_MemEqual(plain.Data(), text, length);
 }
 
+CodecIniPacker g_codecIniPacker;
+
+struct Installer {
+  Installer() { InstallIniPacker(&g_codecIniPacker); }
+};
+const Installer g_installer;
+
 }  // namespace
 
-char* UnpackIni(MemStack& stack, uint8_t* image, int32_t imageLength, const char* path,
-                int32_t* textLength) {
+extern "C" const int mw_codec_ini_packer_link = 0;
+
+char* CodecIniPacker::Unpack(MemStack& stack, uint8_t* image, int32_t imageLength, const char* path,
+                             int32_t* textLength) {
   if (imageLength < kPackedIniHeaderSize) return UnpackFailed(path);
   const PackedIniHeader header = LoadPackedIniHeader(image);
   CodecHandle codec(header.codecType);
@@ -53,7 +62,7 @@ char* UnpackIni(MemStack& stack, uint8_t* image, int32_t imageLength, const char
   return reinterpret_cast<char*>(plain);
 }
 
-int SavePackedIni(const char* path, const uint8_t* text, int32_t length, CodecType type) {
+int CodecIniPacker::Save(const char* path, const uint8_t* text, int32_t length, CodecType type) {
   if (length < 0 || static_cast<uint32_t>(length) > kCodecBlockSize) return 0;
   CodecHandle codec(type);
   if (!codec) return 0;
@@ -71,6 +80,6 @@ int SavePackedIni(const char* path, const uint8_t* text, int32_t length, CodecTy
   }
   uint8_t header[kPackedIniHeaderSize];
   StorePackedIniHeader(header, PackedIniHeader{kPackedIniMagic, plainLength, buffers.packedLength, type});
-  return ReplaceFileContents(path, header, kPackedIniHeaderSize, packed.Data(),
+  return FileReplacement::ReplaceContents(path, header, kPackedIniHeaderSize, packed.Data(),
                              static_cast<int32_t>(buffers.packedLength));
 }

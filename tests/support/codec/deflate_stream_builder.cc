@@ -1,4 +1,4 @@
-#include "support/deflate_stream_builder.h"
+#include "support/codec/deflate_stream_builder.h"
 
 #include <libdeflate.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "support/recording_ui.h"
+#include "support/base/recording_ui.h"
 
 #include "base/debug_output.h"
 

@@ -1,4 +1,4 @@
-#include "support/test_data.h"
+#include "support/codec/test_data.h"
 
 #include <random>
 

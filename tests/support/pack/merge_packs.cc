@@ -1,4 +1,4 @@
-#include "support/merge_packs.h"
+#include "support/pack/merge_packs.h"
 
 #include <algorithm>
 #include <filesystem>

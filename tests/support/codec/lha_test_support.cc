@@ -1,4 +1,4 @@
-#include "support/lha_test_support.h"
+#include "support/codec/lha_test_support.h"
 
 #include "codec/codec_factory.h"
 

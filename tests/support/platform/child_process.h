@@ -1,0 +1,16 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <string>
+
+// Processes for the tests, behind one interface so that the suite builds on every system.
+
+// Runs a command line through the system's command interpreter: the program's exit code, or -1
+// when it did not end by itself.
+int RunCommandLine(const std::string& command);
+
+// Runs `prepare` and then `work` in a child copy of this test process and kills the child hard
+// `killAfter` after `prepare` has returned true, as a power cut or a task manager would, then
+// waits for it. False when the child could not be run or `prepare` failed in it.
+bool RunAndKillChild(const std::function<bool()>& prepare, const std::function<void()>& work,
+                     std::chrono::microseconds killAfter);
