@@ -3,7 +3,7 @@
 
 #include "base/debug_output.h"
 #include "base/mem_alloc.h"
-#include "support/recording_ui.h"
+#include "support/base/recording_ui.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/env.h"
 #include "platform/mem_env.h"
-#include "support/temp_dir.h"
+#include "support/platform/scratch_dir.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ class EnvContractTest : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
     if (GetParam() == Backend::kPlatform) {
-      temp_ = std::make_unique<TempDir>();
+      temp_ = std::make_unique<ScratchDir>();
       env_ = Env::Default();
     } else {
       memory_ = std::make_unique<MemEnv>();
@@ -42,7 +42,7 @@ class EnvContractTest : public ::testing::TestWithParam<Backend> {
     return bytes;
   }
 
-  std::unique_ptr<TempDir> temp_;
+  std::unique_ptr<ScratchDir> temp_;
   std::unique_ptr<MemEnv> memory_;
   Env* env_ = nullptr;
 };

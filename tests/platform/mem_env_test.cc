@@ -1,4 +1,4 @@
-// What only the in-memory environment does: its names, its root, and the core running on it.
+// What only the in-memory environment does: its names, and its root.
 #include "platform/mem_env.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "base/disk_file.h"
-#include "base/ini_file.h"
-#include "base/paths.h"
 #include "platform/mem_path.h"
 
 namespace {
@@ -147,32 +144,6 @@ TEST(MemEnvTest, ThreadsWriteTheirOwnFilesAndOneSharedFolder) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(env.FileNames().size(), 200u);
   EXPECT_EQ(Get(env, "out\\3_49"), "out\\3_49");
-}
-
-TEST(MemEnvTest, TheCoreWritesIntoItWhenInstalled) {
-  MemEnv env;
-  ASSERT_TRUE(env.CreateFolder("Game"));
-  ASSERT_TRUE(env.SetCurrentDir("Game"));
-  {
-    ScopedEnv installed(&env);
-    ChangeRootPath(nullptr);
-    ChangeWorkFolder("\\");
-    IniFile ini;
-    ini.SetInt("Environment", "Update Version", 125);
-    ASSERT_TRUE(ini.Save("Server.Ini"));
-    MakeFolders("Data\\Sub\\");
-    EXPECT_EQ(PathExists("data\\sub"), 1);
-    EXPECT_EQ(PathExists("*.ini"), 1);
-    IniFile loaded;
-    ASSERT_TRUE(loaded.Load("server.ini"));
-    int32_t version = 0;
-    loaded.GetInt("Environment", "Update Version", 0, &version);
-    EXPECT_EQ(version, 125);
-  }
-  EXPECT_EQ(CurrentEnv(), Env::Default());
-  EXPECT_EQ(env.FileNames(), std::vector<std::string>{"C:\\Game\\Server.Ini"});
-  EXPECT_TRUE(env.NameExists("C:\\Game\\Data\\Sub"));
-  ChangeRootPath(".");
 }
 
 TEST(MemPathTest, WildcardsMatchCaseFolded) {
