@@ -400,4 +400,119 @@ TEST_F(MendwellTest, RunsTheUpdateAndShowsItsOutcome) {
   }
 }
 
+// Two copies in one game: the second, started while the first runs, is refused; of two started
+// at the same moment exactly one runs.
+TEST_F(MendwellTest, RefusesASecondCopy) {
+  const fs::path runtime = fs::path(temp_.path()) / "runtime";
+  const fs::path first = fs::path(temp_.path()) / "one" / "game";
+  const fs::path second = fs::path(temp_.path()) / "two" / "game";
+  Game game;
+  game.members = PatchMembers();
+  BuildGame(first, game);
+  BuildGame(second, game);
+  // Meanwhile, in other games with a lock of their own, four copies start at the same moment.
+  const fs::path together = fs::path(temp_.path()) / "together";
+  std::vector<std::unique_ptr<ChildProcess>> copies;
+  for (int i = 0; i < 4; ++i) {
+    const fs::path root = together / std::to_string(i) / "game";
+    BuildGame(root, game);
+  }
+  for (int i = 0; i < 4; ++i) {
+    copies.push_back(Launch(together / std::to_string(i) / "game" / "tool", together / "runtime", "./mendwell"));
+  }
+  auto running = Launch(first / "tool", runtime, "./mendwell");
+  ASSERT_TRUE(running->WaitForOutput("status: ", 10000));
+  auto refused = Launch(second / "tool", runtime, "./mendwell");
+  EXPECT_EQ(refused->Wait(30000), 2);
+  EXPECT_EQ(refused->Output(), "message [错误]: 已经有一个更新程序正在运行！\n");
+  EXPECT_EQ(ReadFile(second / "Server.Ini"), kServerIni);
+  EXPECT_TRUE(fs::exists(second / "tool" / "mendwell"));
+  EXPECT_TRUE(fs::exists(second / "tool" / kPackage));
+  EXPECT_EQ(running->Wait(30000), 0) << running->Output();
+  // Its lock went with the first process.
+  const fs::path third = fs::path(temp_.path()) / "three" / "game";
+  BuildGame(third, game);
+  auto later = Launch(third / "tool", runtime, "./mendwell");
+  EXPECT_EQ(later->Wait(30000), 0) << later->Output();
+
+  int ran = 0;
+  for (auto& copy : copies) {
+    const int status = copy->Wait(30000);
+    EXPECT_TRUE(status == 0 || status == 2) << status;
+    ran += status == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(ran, 1);
+}
+
+// Ctrl-C is the close request. While the update proper runs it is refused and the update goes
+// on; before that it ends the program at once, with nothing changed.
+TEST_F(MendwellTest, CtrlCGoesThroughTheCloseGuard) {
+  Game game;
+  game.members = PatchMembers();
+  const fs::path busy = fs::path(temp_.path()) / "busy" / "game";
+  const fs::path early = fs::path(temp_.path()) / "early" / "game";
+  BuildGame(busy, game);
+  BuildGame(early, game);
+  auto updating = Launch(busy / "tool", busy.parent_path() / "runtime", "./mendwell");
+  auto verifying = Launch(early / "tool", early.parent_path() / "runtime", "./mendwell");
+
+  // The window shows; the version check begins a second later.
+  ASSERT_TRUE(verifying->WaitForOutput("status: 请稍候...\n", 20000)) << verifying->Output();
+  verifying->Signal(SIGINT);
+  // The update proper has begun when unpacking is reported; a pause of a second follows.
+  ASSERT_TRUE(updating->WaitForOutput("status: 正在解压数据...\n", 20000)) << updating->Output();
+  updating->Signal(SIGINT);
+
+  EXPECT_EQ(updating->Wait(30000), 0) << updating->Output();
+  EXPECT_TRUE(HasLinesInOrder(updating->Output(), {"status: 正在解压数据...", "message [注意]: 正在执行更新操作， 不能退出!",
+                                                   "progress: 100", kSucceededBox}))
+      << updating->Output();
+  EXPECT_EQ(ReadFile(busy / "Server.Ini"), ServerIni(125, 3, 4, 5));
+  EXPECT_EQ(PackEntry(busy / "Patch.dat", "data\\c.txt"), "gamma");
+
+  EXPECT_EQ(verifying->Wait(30000), 130) << verifying->Output();
+  EXPECT_EQ(verifying->Output().find("message"), std::string::npos) << verifying->Output();
+  EXPECT_EQ(ReadFile(early / "Server.Ini"), kServerIni);
+  EXPECT_TRUE(fs::exists(early / "tool" / kPackage));
+  EXPECT_TRUE(fs::exists(early / "tool" / "mendwell"));
+}
+
+// Started from elsewhere than its folder, the program deletes what it unpacked but leaves every
+// other file of the folder alone: the deferred clean-up empties only the executable's own folder.
+TEST_F(MendwellTest, CleansOnlyItsOwnFolder) {
+  Game game;
+  game.members = PatchMembers();
+  game.copyExecutable = false;
+  const fs::path root = fs::path(temp_.path()) / "game";
+  BuildGame(root, game);
+  WriteFile(root / "tool" / "notes.txt", "mine");
+  auto run = Launch(root / "tool", temp_.path() + "/runtime", kMendwell);
+  EXPECT_EQ(run->Wait(30000), 0) << run->Output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(FilesIn(root / "tool"), std::vector<std::string>{"notes.txt"});
+}
+
+TEST_F(MendwellTest, ArgumentsOnlyAskAboutTheProgram) {
+  Game game;
+  const fs::path root = fs::path(temp_.path()) / "game";
+  BuildGame(root, game);
+  const std::vector<std::string> before = FilesIn(root / "tool");
+  struct Run {
+    std::vector<std::string> arguments;
+    int status;
+    const char* output;
+  };
+  for (const Run& r : std::vector<Run>{{{"--version"}, 0, "Mendwell Version 1.0\n"},
+                                       {{"--help"}, 0, "Usage: "},
+                                       {{"--bogus"}, 2, "Usage: "},
+                                       {{"--help", "more"}, 2, "Usage: "}}) {
+    SCOPED_TRACE(r.arguments[0]);
+    auto run = Launch(root / "tool", temp_.path() + "/runtime", "./mendwell", r.arguments);
+    EXPECT_EQ(run->Wait(10000), r.status);
+    EXPECT_EQ(run->Output().rfind(r.output, 0), 0u) << run->Output();
+  }
+  EXPECT_EQ(FilesIn(root / "tool"), before);
+  EXPECT_EQ(ReadFile(root / "Server.Ini"), kServerIni);
+}
+
 }  // namespace
