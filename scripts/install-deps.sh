@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests, the fuzzers and the benchmarks need.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python3 time
-  zlib1g-dev libdeflate-dev liblzo2-dev libcli11-dev libgtest-dev libbenchmark-dev libx11-dev
+  zlib1g-dev libdeflate-dev liblzo2-dev libcli11-dev libgtest-dev libbenchmark-dev libx11-dev xvfb xauth
   g++-mingw-w64-x86-64 libz-mingw-w64-dev)
 missing=()
 for p in "${packages[@]}"; do
