@@ -1,6 +1,9 @@
 // The real mendwell program, run in game folders built for each case, with standard input and
 // output that are no terminals: what it shows, its exit status and what it leaves behind.
 #include <gtest/gtest.h>
+// After the test framework: Xlib defines None as a macro.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <csignal>
@@ -490,6 +493,33 @@ TEST_F(MendwellTest, CleansOnlyItsOwnFolder) {
   EXPECT_EQ(run->Wait(30000), 0) << run->Output();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(FilesIn(root / "tool"), std::vector<std::string>{"notes.txt"});
+}
+
+// With the game client's window on the X display the program refuses to start. Runs where a
+// display is available (ctest gives it a virtual one when it can).
+TEST_F(MendwellTest, RefusesBesideTheGameClient) {
+  const char* name = std::getenv("DISPLAY");
+  Display* display = name != nullptr && name[0] != '\0' ? XOpenDisplay(nullptr) : nullptr;
+  if (display == nullptr) GTEST_SKIP() << "no X display";
+  Window client = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 50, 20, 0, 0, 0);
+  XStoreName(display, client, "Orvane Online");
+  XMapWindow(display, client);
+  XSync(display, False);
+
+  Game game;
+  const fs::path root = fs::path(temp_.path()) / "game";
+  BuildGame(root, game);
+  ChildProcess::Options options;
+  options.program = "./mendwell";
+  options.folder = (root / "tool").string();
+  options.outputFile = temp_.path() + "/output.txt";
+  options.environment = {{"XDG_RUNTIME_DIR", temp_.path()}};
+  ChildProcess run(options);
+  EXPECT_EQ(run.Wait(30000), 2);
+  EXPECT_EQ(run.Output(), "message [错误]: 发现游戏客户端正在运行， 请先关闭客户端后再运行更新程序!\n");
+  EXPECT_EQ(ReadFile(root / "Server.Ini"), kServerIni);
+  XDestroyWindow(display, client);
+  XCloseDisplay(display);
 }
 
 TEST_F(MendwellTest, ArgumentsOnlyAskAboutTheProgram) {
