@@ -20,7 +20,11 @@ UpdateWorker::UpdateWorker() : folderCleanup_(&StartFolderCleanup) {
   if (!CurrentEnv()->GetCurrentDir(&toolFolder_)) toolFolder_.clear();
 }
 
-UpdateWorker::~UpdateWorker() { ui_ = nullptr; }
+// The body uses the fields below, so it must have ended (or be parked) before they go.
+UpdateWorker::~UpdateWorker() {
+  WaitBeforeDestruction();
+  ui_ = nullptr;
+}
 
 void UpdateWorker::Run() {
   Sleep(1000);

@@ -96,7 +96,8 @@ int UpdateWorker::InstallRootFiles() {
     Report(false, update_text::kRootFileNotWritten, dataName, rootNames.front().c_str());
     return kRootFileNotWritten;
   }
-  // The bar moves from its position (20) by equal float steps; the sum may end just below 40.
+  // The bar moves from its position (20) by equal steps summed in single precision and added to
+  // the base in double, so that the last step may land just below 40 (on 39 for 17 files).
   const float step = rootNames.empty() ? 0.0f : 20.0f / static_cast<float>(rootNames.size());
   const int base = Position();
   float sum = 0.0f;
@@ -113,7 +114,7 @@ int UpdateWorker::InstallRootFiles() {
     }
     entry.Close();
     sum += step;
-    SetProgress(static_cast<int>(static_cast<float>(base) + sum));
+    SetProgress(static_cast<int>(base + static_cast<double>(sum)));
   }
   return 0;
 }

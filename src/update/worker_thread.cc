@@ -12,16 +12,17 @@ struct ThreadStart {
 
 WorkerThread::WorkerThread() : gate_(std::make_shared<ThreadGate>()) {}
 
-WorkerThread::~WorkerThread() {
+WorkerThread::~WorkerThread() { WaitBeforeDestruction(); }
+
+void WorkerThread::WaitBeforeDestruction() {
   if (gate_->abandoned()) {
     gate_->WaitUntilQuiet();
     return;
   }
-  if (!finished_.load() && thread_.IsAttached()) {
-    stopRequested_ = true;
-    thread_.Join();
-  }
-  // A thread that ended by itself is released by the PlatformThread's own destructor.
+  if (!thread_.IsAttached()) return;
+  if (!finished_.load()) stopRequested_ = true;
+  // A thread that ended by itself is joined too: it may still be on its way out.
+  thread_.Join();
 }
 
 void WorkerThread::Start() {

@@ -43,6 +43,10 @@ class WorkerThread {
   virtual void Step();
   // The gate an abandoned thread parks at; shared with the thread.
   ThreadGate* gate() const { return gate_.get(); }
+  // What the destructor does: a thread that has not finished is asked to stop and waited for;
+  // an abandoned one only until it is quiet. A derived class whose body uses its own fields calls
+  // this first in its destructor, before those fields are gone.
+  void WaitBeforeDestruction();
 
  private:
   static void ThreadMain(void* context);
