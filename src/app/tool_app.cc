@@ -15,6 +15,7 @@ StartupGuard g_startupGuard;
 }  // namespace
 
 int ToolApp::Run() {
+  KeepRunningWithoutReader();
   TerminalScreen screen(OutputIsTerminal(), InputIsTerminal());
   ScreenUiServices uiServices(&screen);
   MainDialog dialog(&screen, &g_startupGuard);

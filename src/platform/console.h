@@ -2,6 +2,9 @@
 
 // The text console a terminal frontend runs in. Output goes through the C library's stdout.
 
+// Output that nobody reads any more (a closed pipe, a terminal that is gone) is dropped instead of
+// ending the process, which could stop an update half-way.
+void KeepRunningWithoutReader();
 bool InputIsTerminal();
 bool OutputIsTerminal();
 // The console's width in columns; 80 when it cannot be told.

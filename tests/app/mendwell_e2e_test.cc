@@ -169,13 +169,14 @@ std::string PackEntry(const fs::path& pack, const char* name) {
 }
 
 std::unique_ptr<ChildProcess> Launch(const fs::path& folder, const fs::path& runtime, const std::string& program,
-                                     const std::vector<std::string>& arguments = {}) {
+                                     const std::vector<std::string>& arguments = {}, bool closedOutput = false) {
   fs::create_directories(runtime);
   ChildProcess::Options options;
   options.program = program;
   options.arguments = arguments;
   options.folder = folder.string();
   options.outputFile = (folder.parent_path() / "output.txt").string();
+  options.outputToClosedPipe = closedOutput;
   // No X display: no window is found. The lock lives in the case's own runtime folder, so that
   // cases run side by side and never meet a copy the developer runs.
   options.environment = {{"DISPLAY", ""}, {"XDG_RUNTIME_DIR", runtime.string()}};
@@ -447,37 +448,61 @@ TEST_F(MendwellTest, RefusesASecondCopy) {
   EXPECT_EQ(ran, 1);
 }
 
-// Ctrl-C is the close request. While the update proper runs it is refused and the update goes
-// on; before that it ends the program at once, with nothing changed.
-TEST_F(MendwellTest, CtrlCGoesThroughTheCloseGuard) {
+// Ctrl-C, and the loss of the terminal, are close requests. While the update proper runs they are
+// refused and the update goes on; before that they end the program at once, with nothing changed.
+// Output that nobody reads does not stop the update either.
+TEST_F(MendwellTest, CloseRequestsGoThroughTheCloseGuard) {
+  struct Run {
+    const char* name;
+    int signal;             // 0: none
+    const char* waitFor;    // the output line after which the signal is sent
+    bool closedOutput;
+    int exitStatus;
+  };
+  // The update proper has begun when unpacking is reported; a pause of a second follows. The
+  // window shows a second before the version check begins.
+  const Run table[] = {
+      {"Ctrl-C while busy", SIGINT, "status: 正在解压数据...\n", false, 0},
+      {"hang-up while busy", SIGHUP, "status: 正在解压数据...\n", false, 0},
+      {"Ctrl-C before the update proper", SIGINT, "status: 请稍候...\n", false, 130},
+      {"output into a closed pipe", 0, nullptr, true, 0},
+  };
   Game game;
   game.members = PatchMembers();
-  const fs::path busy = fs::path(temp_.path()) / "busy" / "game";
-  const fs::path early = fs::path(temp_.path()) / "early" / "game";
-  BuildGame(busy, game);
-  BuildGame(early, game);
-  auto updating = Launch(busy / "tool", busy.parent_path() / "runtime", "./mendwell");
-  auto verifying = Launch(early / "tool", early.parent_path() / "runtime", "./mendwell");
-
-  // The window shows; the version check begins a second later.
-  ASSERT_TRUE(verifying->WaitForOutput("status: 请稍候...\n", 20000)) << verifying->Output();
-  verifying->Signal(SIGINT);
-  // The update proper has begun when unpacking is reported; a pause of a second follows.
-  ASSERT_TRUE(updating->WaitForOutput("status: 正在解压数据...\n", 20000)) << updating->Output();
-  updating->Signal(SIGINT);
-
-  EXPECT_EQ(updating->Wait(30000), 0) << updating->Output();
-  EXPECT_TRUE(HasLinesInOrder(updating->Output(), {"status: 正在解压数据...", "message [注意]: 正在执行更新操作， 不能退出!",
-                                                   "progress: 100", kSucceededBox}))
-      << updating->Output();
-  EXPECT_EQ(ReadFile(busy / "Server.Ini"), ServerIni(125, 3, 4, 5));
-  EXPECT_EQ(PackEntry(busy / "Patch.dat", "data\\c.txt"), "gamma");
-
-  EXPECT_EQ(verifying->Wait(30000), 130) << verifying->Output();
-  EXPECT_EQ(verifying->Output().find("message"), std::string::npos) << verifying->Output();
-  EXPECT_EQ(ReadFile(early / "Server.Ini"), kServerIni);
-  EXPECT_TRUE(fs::exists(early / "tool" / kPackage));
-  EXPECT_TRUE(fs::exists(early / "tool" / "mendwell"));
+  std::vector<fs::path> roots;
+  std::vector<std::unique_ptr<ChildProcess>> runs;
+  for (size_t i = 0; i < std::size(table); ++i) {
+    roots.push_back(fs::path(temp_.path()) / ("run" + std::to_string(i)) / "game");
+    BuildGame(roots.back(), game);
+    runs.push_back(Launch(roots.back() / "tool", roots.back().parent_path() / "runtime", "./mendwell", {},
+                          table[i].closedOutput));
+  }
+  for (size_t i = 0; i < std::size(table); ++i) {
+    if (table[i].signal == 0) continue;
+    ASSERT_TRUE(runs[i]->WaitForOutput(table[i].waitFor, 20000)) << runs[i]->Output();
+    runs[i]->Signal(table[i].signal);
+  }
+  for (size_t i = 0; i < std::size(table); ++i) {
+    const Run& r = table[i];
+    SCOPED_TRACE(r.name);
+    const fs::path& root = roots[i];
+    EXPECT_EQ(runs[i]->Wait(30000), r.exitStatus) << runs[i]->Output();
+    if (r.exitStatus == 0) {
+      if (r.signal != 0) {
+        EXPECT_TRUE(HasLinesInOrder(runs[i]->Output(), {"status: 正在解压数据...",
+                                                        "message [注意]: 正在执行更新操作， 不能退出!",
+                                                        "progress: 100", kSucceededBox}))
+            << runs[i]->Output();
+      }
+      EXPECT_EQ(ReadFile(root / "Server.Ini"), ServerIni(125, 3, 4, 5));
+      EXPECT_EQ(PackEntry(root / "Patch.dat", "data\\c.txt"), "gamma");
+    } else {
+      EXPECT_EQ(runs[i]->Output().find("message"), std::string::npos) << runs[i]->Output();
+      EXPECT_EQ(ReadFile(root / "Server.Ini"), kServerIni);
+      EXPECT_TRUE(fs::exists(root / "tool" / kPackage));
+      EXPECT_TRUE(fs::exists(root / "tool" / "mendwell"));
+    }
+  }
 }
 
 // Started from elsewhere than its folder, the program deletes what it unpacked but leaves every

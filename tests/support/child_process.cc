@@ -46,7 +46,16 @@ ChildProcess::ChildProcess(const Options& options) : outputFile_(options.outputF
   std::vector<char*> argv = Pointers(argumentTexts);
   std::vector<char*> envp = Pointers(environmentTexts);
   const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const int output = ::open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int output = -1;
+  if (options.outputToClosedPipe) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) == 0) {
+      ::close(ends[0]);
+      output = ends[1];
+    }
+  } else {
+    output = ::open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  }
   if (input < 0 || output < 0) {
     if (input >= 0) ::close(input);
     if (output >= 0) ::close(output);

@@ -12,6 +12,8 @@ class ChildProcess {
     std::vector<std::string> arguments;
     std::string folder;
     std::string outputFile;
+    // Standard output and error go into a pipe that nobody reads: its reading end is closed.
+    bool outputToClosedPipe = false;
     // Added to (or, with an empty value, removed from) the test's own environment.
     std::vector<std::pair<std::string, std::string>> environment;
   };

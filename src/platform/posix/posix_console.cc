@@ -1,4 +1,5 @@
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -7,6 +8,8 @@
 #include <cstdlib>
 
 #include "platform/console.h"
+
+void KeepRunningWithoutReader() { ::signal(SIGPIPE, SIG_IGN); }
 
 bool InputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 

@@ -25,9 +25,12 @@ void OnSignal(int) {
 
 }  // namespace
 
+// Ctrl-C, and the hang-up of the terminal.
+constexpr int kSignals[] = {SIGINT, SIGHUP};
+
 struct InterruptWatch::State {
   int pipe[2] = {-1, -1};
-  struct sigaction previous = {};
+  struct sigaction previous[2] = {};
   bool installed = false;
   std::thread thread;
 };
@@ -39,9 +42,12 @@ InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) : state_(std::
   action.sa_handler = &OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;  // reads of the console go on after an interrupt
-  if (::sigaction(SIGINT, &action, &state_->previous) != 0) {
-    g_pipeWrite = -1;
-    return;
+  for (int i = 0; i < 2; ++i) {
+    if (::sigaction(kSignals[i], &action, &state_->previous[i]) != 0) {
+      for (int j = 0; j < i; ++j) ::sigaction(kSignals[j], &state_->previous[j], nullptr);
+      g_pipeWrite = -1;
+      return;
+    }
   }
   state_->installed = true;
   const int readEnd = state_->pipe[0];
@@ -58,7 +64,7 @@ InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) : state_(std::
 
 InterruptWatch::~InterruptWatch() {
   if (state_->installed) {
-    ::sigaction(SIGINT, &state_->previous, nullptr);
+    for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &state_->previous[i], nullptr);
     g_pipeWrite = -1;
     ssize_t ignored = ::write(state_->pipe[1], &kStop, 1);
     (void)ignored;
