@@ -12,8 +12,11 @@ constexpr char kUsage[] =
     "installed in its parent directory. Start it without arguments in the folder that holds\n"
     "the package (ManualUpateVer.txt, ManualUpdateFileList.txt and the .mup file).\n"
     "\n"
+    "Ctrl-C closes the window, except while the update itself runs.\n"
+    "\n"
     "Exit status: 0 updated, 1 update or version check failed, 2 not started (another copy,\n"
-    "the game client or the online updater runs) or unknown arguments.\n";
+    "the game client or the online updater runs) or unknown arguments, 130 closed with\n"
+    "Ctrl-C before the update began.\n";
 
 }  // namespace
 

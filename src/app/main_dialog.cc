@@ -25,7 +25,6 @@ MainDialog::Result MainDialog::Run() {
   InterruptWatch interrupts([this] { Post(Event::kInterrupt); });
   worker_.SetUi(this);
   worker_.Start();
-  const bool started = !worker_.finished();
 
   bool interrupted = false;
   for (;;) {
@@ -39,7 +38,7 @@ MainDialog::Result MainDialog::Run() {
     }
   }
   // A worker still running is ended without waiting; one that has finished is left alone.
-  const bool abandoned = worker_.Stop(false) && started;
+  const bool abandoned = worker_.Stop(false);
   screen_->Close();
   return {ExitStatus(interrupted), abandoned};
 }
