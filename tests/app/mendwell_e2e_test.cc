@@ -329,6 +329,13 @@ std::vector<Case> Cases() {
       {"-12 empty member",
        [](Game& g) { g.members = {{"Patch_0125.pls", "x"}, {"Patch_0125.dat", ""}}; },
        1, Failure(-12, {"更新包缺失文件Patch_0125.dat， 更新失败！"}), "", kRootUnchanged, {}},
+      // A folder where the new pack would be written first.
+      {"-15 (-37) Patch.dat cannot be written",
+       [](Game& g) {
+         g.members = PatchMembers();
+         g.rootFolders.push_back("Patch.dat.merge-tmp");
+       },
+       1, Failure(-15, {"写入Patch.dat 失败！"}), "", kRootUnchanged, {}},
       {"-15 (-36) patch data is no pack",
        [](Game& g) { g.members = {{"Patch_0125.pls", "x"}, {"Patch_0125.dat", "not a pack"}}; },
        1, Failure(-15, {"提取更新包文件 Patch_0125.dat 失败！"}), "", kRootUnchanged, {}},
