@@ -29,12 +29,7 @@ if [ ! -x /usr/bin/time ]; then
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMW_TESTS=OFF -DMW_BENCH=OFF >/dev/null
-ninja -C "$build" -j2 mwcore >/dev/null
-libs="$build/libmwcore.a -lz -ldeflate -llzo2 -lpthread"
-for tool in make_merge_data merge_driver; do
-  c++ -std=c++20 -O2 -Wall -Wextra -Werror -I"$root/src" -isystem /usr/include/lzo \
-    "$here/$tool.cc" $libs -o "$build/$tool"
-done
+ninja -C "$build" -j2 make_merge_data merge_driver >/dev/null
 
 mkdir -p "$data"
 trap 'rm -rf "$data"' EXIT

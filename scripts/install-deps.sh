@@ -5,6 +5,7 @@ set -euo pipefail
 # clang, whatever its version.
 packages=(cmake ninja-build g++ clang libclang-rt-dev clang-format pkg-config python3 time
   zlib1g-dev libdeflate-dev liblzo2-dev libcli11-dev libgtest-dev libbenchmark-dev
+  libx11-dev xvfb xauth
   g++-mingw-w64-x86-64 libz-mingw-w64-dev)
 missing=()
 for p in "${packages[@]}"; do

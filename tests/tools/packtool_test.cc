@@ -60,7 +60,8 @@ TEST_F(PacktoolTest, CreateListExtractVerifyRoundTrip) {
     RunResult extracted = Run("extract p.dat Data\\\\Sub\\\\B.bin data/a.txt empty.txt -o out");
     ASSERT_EQ(extracted.code, 0) << extracted.err;
     EXPECT_EQ(dir_.Read("out/Data/Sub/B.bin"), big);
-    EXPECT_EQ(dir_.Read("out/data/a.txt"), "alpha");
+    // The folder "Data" exists by then: names are matched without regard to letter case.
+    EXPECT_EQ(dir_.Read("out/Data/a.txt"), "alpha");
     EXPECT_TRUE(dir_.Exists("out/empty.txt"));
     EXPECT_EQ(Run("verify p.dat").code, 0);
   }

@@ -139,7 +139,7 @@ class PosixEnv final : public Env {
   bool GetCurrentDir(std::string* out) override {
     char buffer[PATH_MAX];
     if (::getcwd(buffer, sizeof buffer) == nullptr) return false;
-    *out = buffer;
+    *out = FromNativePath(buffer);
     return true;
   }
 
@@ -158,7 +158,8 @@ class PosixEnv final : public Env {
     if (dir == nullptr) return false;
     bool found = false;
     while (struct dirent* item = ::readdir(dir)) {
-      if (::fnmatch(last.c_str(), item->d_name, FNM_PERIOD) == 0) {
+      // Letter case does not matter, as with every other name.
+      if (::fnmatch(last.c_str(), item->d_name, FNM_PERIOD | FNM_CASEFOLD) == 0) {
         found = true;
         break;
       }
@@ -176,7 +177,7 @@ class PosixEnv final : public Env {
     char buffer[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return false;
-    out->assign(buffer, static_cast<size_t>(n));
+    *out = FromNativePath(std::string(buffer, static_cast<size_t>(n)));
     return true;
   }
 

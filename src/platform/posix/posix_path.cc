@@ -1,9 +1,105 @@
 #include "platform/posix/posix_path.h"
 
-std::string ToNativePath(const char* path) {
-  std::string native = path != nullptr ? path : "";
-  for (char& c : native) {
-    if (c == '\\') c = '/';
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string_view>
+#include <vector>
+
+#include "platform/posix/gbk_name.h"
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Splits a GBK name at its separators; an empty first part stands for a leading separator.
+std::vector<std::string_view> SplitGbk(std::string_view name) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  size_t i = 0;
+  while (i < name.size()) {
+    if (IsSeparator(name[i])) {
+      parts.push_back(name.substr(start, i - start));
+      start = ++i;
+    } else {
+      i += GbkCharLength(name, i);
+    }
   }
-  return native;
+  parts.push_back(name.substr(start));
+  return parts;
 }
+
+bool Exists(const std::string& native) {
+  struct stat st;
+  return ::lstat(native.c_str(), &st) == 0;
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
+    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The entry of `folder` whose name equals `name` but for ASCII letter case; when several do, the
+// one that sorts first, so the choice never depends on the order the folder lists them in.
+bool FindOtherCase(const std::string& folder, const std::string& name, std::string* found) {
+  DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
+  if (dir == nullptr) return false;
+  bool any = false;
+  while (struct dirent* item = ::readdir(dir)) {
+    std::string_view candidate = item->d_name;
+    if (EqualIgnoringAsciiCase(candidate, name) && (!any || candidate < *found)) {
+      found->assign(candidate);
+      any = true;
+    }
+  }
+  ::closedir(dir);
+  return any;
+}
+
+bool NeedsNoLookup(const std::string& part) {
+  return part.empty() || part == "." || part == ".." || part.find_first_of("*?") != std::string::npos;
+}
+
+}  // namespace
+
+std::string ToNativePath(const char* path) {
+  std::string_view name = path != nullptr ? path : "";
+  std::vector<std::string_view> parts = SplitGbk(name);
+  std::string native;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) native += '/';
+    native += GbkNameToUtf8(parts[i]);
+  }
+  if (native.empty() || Exists(native)) return native;
+
+  // Some component does not exist as given: walk them and take the existing letter case where
+  // there is one. Below a component that exists in no case nothing else can exist either.
+  std::string resolved;
+  bool parentExists = true;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string part = GbkNameToUtf8(parts[i]);
+    std::string folder = resolved;
+    if (i > 0) resolved += '/';
+    if (parentExists && !NeedsNoLookup(part)) {
+      std::string other;
+      if (Exists(resolved + part)) {
+        resolved += part;
+      } else if (FindOtherCase(i == 0 ? "." : folder, part, &other)) {
+        resolved += other;
+      } else {
+        resolved += part;
+        parentExists = false;
+      }
+    } else {
+      resolved += part;
+    }
+  }
+  return resolved;
+}
+
+std::string FromNativePath(const std::string& native) { return Utf8NameToGbk(native); }

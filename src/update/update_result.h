@@ -1,0 +1,33 @@
+#pragma once
+
+// Result codes of the update and of its two installation stages. The stages' own codes are shown
+// only in their message boxes; the update passes kRootFilesFailed or kDataPackFailed on.
+enum UpdateResult : int {
+  kUpdateOk = 0,
+  kNoVersionFile = -1,
+  kNoTargetVersion = -2,
+  kVersionMismatch = -3,
+  kNoPackage = -4,
+  kNoFileList = -5,
+  kPackageNotAPack = -11,
+  kMemberMissing = -12,
+  kMemberNotWritten = -13,
+  kRootFilesFailed = -14,
+  kDataPackFailed = -15,
+
+  // Root-file installation.
+  kRootMemberMissing = -21,
+  kRootListUnreadable = -22,
+  kRootPackUnreadable = -23,
+  kRootEntryMissing = -24,
+  kRootFileNotWritten = -25,
+
+  // Data-pack rebuild.
+  kPatchMemberMissing = -31,
+  kNoLocalPack = -32,
+  kPatchFileMissing = -33,
+  kPatchFileEmpty = -34,
+  kPatchFileShort = -35,
+  kPatchNotAPack = -36,
+  kLocalPackNotWritten = -37,
+};

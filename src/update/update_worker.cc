@@ -1,0 +1,145 @@
+#include "update/update_worker.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "base/file_source.h"
+#include "base/paths.h"
+#include "platform/deferred_cleanup.h"
+#include "platform/env.h"
+#include "update/gbk_text.h"
+#include "update/update_texts.h"
+
+namespace {
+
+constexpr char kGameRoot[] = "..\\";
+
+}  // namespace
+
+UpdateWorker::UpdateWorker() : folderCleanup_(&StartFolderCleanup) {
+  if (!CurrentEnv()->GetCurrentDir(&toolFolder_)) toolFolder_.clear();
+}
+
+// The body uses the fields below, so it must have ended (or be parked) before they go.
+UpdateWorker::~UpdateWorker() {
+  WaitBeforeDestruction();
+  ui_ = nullptr;
+}
+
+void UpdateWorker::Run() {
+  Sleep(1000);
+  SetRange(0, 100);
+  SetProgress(0);
+  Report(true, "%s", update_text::kVerifying);
+  Sleep(1000);
+  ChangeRootPath(".");
+  ChangeWorkFolder("\\");
+  // Without its own folder the worker would not know where it is; the game root would be a guess.
+  if (toolFolder_.empty() || !ChangeDir(kGameRoot) || !ReadVersions()) {
+    Report(true, "%s", update_text::kCannotVerify);
+    outcome_ = Outcome::kVersionCheckFailed;
+    return;
+  }
+  busy_ = true;
+  ChangeDir(toolFolder_.c_str());
+  const int code = UnpackPackage();
+  ChangeDir(toolFolder_.c_str());
+  ChangeDir(kGameRoot);
+  SelectFileSource(kDiskOnly);
+  const char* finalText = update_text::kUpdateFailed;
+  if (code != kUpdateOk) {
+    Report(true, update_text::kUpdateFailedCode, code);
+  } else {
+    if (newVersion_ > 0) WriteVersion(VersionKind::kVersion, newVersion_);
+    if (newAppeVer_ > 0) WriteVersion(VersionKind::kAppeVer, newAppeVer_);
+    if (newToolVer_ > 0) WriteVersion(VersionKind::kToolVer, newToolVer_);
+    if (newRootVer_ > 0) WriteVersion(VersionKind::kRootVer, newRootVer_);
+    int lower = 0;
+    int upper = 100;
+    Range(&lower, &upper);
+    SetProgress(upper);
+    Report(true, update_text::kUpdateSucceededVersion, newVersion_);
+    finalText = update_text::kUpdateSucceeded;
+  }
+  resultCode_ = code;
+  outcome_ = code == kUpdateOk ? Outcome::kSucceeded : Outcome::kFailed;
+  Report(false, "%s", finalText);
+  WriteClearUpScript();
+  busy_ = false;
+  // The last act: the close guard may end this thread while it waits here.
+  RequestClose();
+}
+
+bool UpdateWorker::FileExists(const char* name) {
+  return name != nullptr && name[0] != '\0' && CurrentEnv()->OpenRead(name) != nullptr;
+}
+
+void UpdateWorker::Report(bool toStatusLine, const char* format, ...) {
+  char text[kReportSize];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  DropBrokenGbkTail(text);
+  if (toStatusLine) {
+    SetStatus(text);
+  } else {
+    ShowBox(text, update_text::kCaption, UpdateUi::BoxIcon::kInformation);
+  }
+}
+
+void UpdateWorker::SetProgress(int position) {
+  if (ui_ == nullptr) return;
+  UpdateUi* ui = ui_;
+  GatePass pass(gate());
+  ui->SetProgressPosition(position);
+}
+
+void UpdateWorker::ShowBox(const char* text, const char* caption, UpdateUi::BoxIcon icon) {
+  if (ui_ == nullptr) return;
+  UpdateUi* ui = ui_;
+  GatePass pass(gate());
+  ui->ShowMessage(text, caption, icon);
+}
+
+void UpdateWorker::SetStatus(const char* text) {
+  if (ui_ == nullptr) return;
+  UpdateUi* ui = ui_;
+  GatePass pass(gate());
+  ui->SetStatus(text);
+}
+
+void UpdateWorker::SetRange(int lower, int upper) {
+  if (ui_ == nullptr) return;
+  UpdateUi* ui = ui_;
+  GatePass pass(gate());
+  ui->SetProgressRange(lower, upper);
+}
+
+int UpdateWorker::Position() {
+  if (ui_ == nullptr) return 0;
+  UpdateUi* ui = ui_;
+  GatePass pass(gate());
+  return ui->ProgressPosition();
+}
+
+void UpdateWorker::Range(int* lower, int* upper) {
+  if (ui_ == nullptr) return;
+  UpdateUi* ui = ui_;
+  GatePass pass(gate());
+  ui->ProgressRange(lower, upper);
+}
+
+void UpdateWorker::RequestClose() {
+  if (ui_ == nullptr) return;
+  UpdateUi* ui = ui_;
+  GatePass pass(gate());
+  ui->RequestClose();
+}
+
+void UpdateWorker::Sleep(int milliseconds) {
+  GatePass pass(gate());
+  CurrentEnv()->SleepMs(milliseconds);
+}
+
+bool UpdateWorker::ChangeDir(const char* path) { return CurrentEnv()->SetCurrentDir(path); }

@@ -1,0 +1,107 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "update/update_result.h"
+#include "update/update_ui.h"
+#include "update/version_kind.h"
+#include "update/worker_thread.h"
+
+// The update job: on its thread it checks the installed client's versions, takes the offline
+// package in the tool's folder apart, installs the root files, merges the data pack into
+// "Patch.dat", records the new versions, tells the user and removes its temporary files. It
+// reaches the user only through its UpdateUi and every file through CurrentEnv().
+//
+// The tool's folder is the current directory when the worker is constructed; the game root is
+// its parent. The worker moves the process's current directory between the two while it runs.
+class UpdateWorker : public WorkerThread {
+ public:
+  // What the run came to, for a frontend that outlives the worker's thread.
+  enum class Outcome { kNotRun, kVersionCheckFailed, kFailed, kSucceeded };
+  // Starts the deletion of the tool's executable and then of every file of `folder`, once the
+  // process has ended; true when started. The platform's own by default.
+  using FolderCleanupFn = bool (*)(const char* folder, const char* executableName);
+
+  static constexpr int kNameSize = 260;
+  static constexpr int kReportSize = 256;  // 255 bytes and a terminator
+  static constexpr int kMaxMembers = 5;
+
+  UpdateWorker();
+  ~UpdateWorker() override;
+
+  // The user interface the worker reports to; set before Start. Not owned.
+  void SetUi(UpdateUi* ui) { ui_ = ui; }
+  void SetFolderCleanup(FolderCleanupFn cleanup) { folderCleanup_ = cleanup; }
+
+  // Set from the start of the update proper until its clean-up is done; the close guard reads it.
+  bool busy() const { return busy_.load(); }
+  bool IsBusy() const { return busy(); }
+  Outcome outcome() const { return outcome_.load(); }
+  // The update's result code (UpdateResult) once outcome() is kFailed or kSucceeded.
+  int resultCode() const { return resultCode_.load(); }
+  // A process exit code: 0 after a successful update, 1 otherwise.
+  int exitCode() const { return outcome() == Outcome::kSucceeded ? 0 : 1; }
+
+  const std::string& toolFolder() const { return toolFolder_; }
+  const char* updateAppName() const { return updateAppName_; }
+  int32_t currentVersion() const { return currentVersion_; }
+  int32_t currentRootVer() const { return currentRootVer_; }
+  int32_t currentAppeVer() const { return currentAppeVer_; }
+  int32_t currentToolVer() const { return currentToolVer_; }
+  int32_t newVersion() const { return newVersion_; }
+  int32_t newRootVer() const { return newRootVer_; }
+  int32_t newAppeVer() const { return newAppeVer_; }
+  int32_t newToolVer() const { return newToolVer_; }
+  const std::vector<std::string>& cleanupNames() const { return cleanupNames_; }
+
+  // The whole update; on the worker's thread after Start, or called directly.
+  void Run() override;
+
+  // The steps of Run, each on the worker's thread.
+  bool ReadVersions();
+  bool WriteVersion(VersionKind kind, int32_t value);
+  int UnpackPackage();
+  int InstallRootFiles();
+  int RebuildLocalPack();
+  void WriteClearUpScript();
+  // True when the file, relative to the current directory, can be opened for reading.
+  static bool FileExists(const char* name);
+
+  // Formats into at most 255 bytes; to the status line, or a message box the worker waits for.
+  void Report(bool toStatusLine, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void SetProgress(int position);
+  // The merger's progress: fills the bar from 40 to 100.
+  void OnMergeProgress(int32_t done, int32_t total);
+
+ private:
+  // User-interface calls and sleeps, each through the gate.
+  void ShowBox(const char* text, const char* caption, UpdateUi::BoxIcon icon);
+  void SetStatus(const char* text);
+  void SetRange(int lower, int upper);
+  int Position();
+  void Range(int* lower, int* upper);
+  void RequestClose();
+  void Sleep(int milliseconds);
+  bool ChangeDir(const char* path);
+  static void MergeProgressThunk(void* context, uint32_t done, uint32_t total);
+
+  int32_t currentVersion_ = -1;
+  int32_t currentRootVer_ = -1;
+  int32_t currentAppeVer_ = -1;
+  int32_t currentToolVer_ = -1;
+  int32_t newVersion_ = -1;
+  int32_t newRootVer_ = -1;
+  int32_t newAppeVer_ = -1;
+  int32_t newToolVer_ = -1;
+  std::atomic<bool> busy_{false};
+  char updateAppName_[kNameSize] = {};
+  // Kept whole: a cut folder name would lead the worker into another folder.
+  std::string toolFolder_;
+  std::vector<std::string> cleanupNames_;
+  UpdateUi* ui_ = nullptr;
+  FolderCleanupFn folderCleanup_;
+  std::atomic<Outcome> outcome_{Outcome::kNotRun};
+  std::atomic<int> resultCode_{kUpdateOk};
+};

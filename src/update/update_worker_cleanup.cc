@@ -1,0 +1,40 @@
+// The clean-up: the package and everything taken out of it are deleted, and the deferred deletion
+// of the tool's folder is started.
+#include <string>
+
+#include "platform/env.h"
+#include "update/update_worker.h"
+
+namespace {
+
+bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Splits a full path after its last separator; the folder keeps no trailing separator.
+void SplitPath(const std::string& path, std::string* folder, std::string* name) {
+  size_t cut = path.size();
+  while (cut > 0 && !IsPathSeparator(path[cut - 1])) --cut;
+  *name = path.substr(cut);
+  *folder = path.substr(0, cut > 0 ? cut - 1 : 0);
+}
+
+std::string WithoutTrailingSeparator(std::string path) {
+  while (path.size() > 1 && IsPathSeparator(path.back())) path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+void UpdateWorker::WriteClearUpScript() {
+  ChangeDir(toolFolder_.c_str());
+  for (const std::string& name : cleanupNames_) CurrentEnv()->RemoveFile(name.c_str());
+  std::string executable;
+  if (!CurrentEnv()->ExecutablePath(&executable)) return;
+  std::string folder;
+  std::string name;
+  SplitPath(executable, &folder, &name);
+  // The script empties the folder it runs in: only the tool's own folder may be given to it,
+  // never a current directory the tool was merely started in.
+  if (name.empty() || toolFolder_.empty() || folder != WithoutTrailingSeparator(toolFolder_)) return;
+  Sleep(1);
+  if (folderCleanup_ != nullptr) folderCleanup_(toolFolder_.c_str(), name.c_str());
+}

@@ -1,0 +1,105 @@
+// The update proper: the package in the tool's folder is checked, its members are taken out, and
+// the two installation stages run.
+#include <cstdio>
+
+#include "base/data_file.h"
+#include "base/file_source.h"
+#include "base/paths.h"
+#include "pack/pack_list.h"
+#include "update/relative_name.h"
+#include "update/text_list_reader.h"
+#include "update/update_texts.h"
+#include "update/update_worker.h"
+
+namespace {
+
+constexpr char kVersionFile[] = "ManualUpateVer.txt";
+constexpr char kFileList[] = "ManualUpdateFileList.txt";
+constexpr size_t kMaxMemberChars = 259;
+
+bool IsSkippedMemberLine(const std::string& line) { return line == "." || line == "?" || line == "*"; }
+
+}  // namespace
+
+int UpdateWorker::UnpackPackage() {
+  // Declared in this order so that every return closes the DataFile, the PackList (and with it
+  // the package) and the file list, in this order.
+  TextListReader fileList;
+  TextListReader versionFile;
+  if (!versionFile.Open(kVersionFile)) {
+    Report(false, "%s", update_text::kNoVersionInfo);
+    return kNoVersionFile;
+  }
+  cleanupNames_.emplace_back(kVersionFile);
+  newVersion_ = -1;
+  int32_t version = -1;
+  if (versionFile.ReadInt(&version)) newVersion_ = version;
+  versionFile.Close();
+  if (newVersion_ < 1) {
+    Report(false, "%s", update_text::kNoVersionInfo);
+    return kNoTargetVersion;
+  }
+  // A package for the installed version itself may be applied again. (The sum cannot overflow:
+  // newVersion_ is at least 1.)
+  if (newVersion_ != currentVersion_ && newVersion_ - 1 != currentVersion_) {
+    Report(false, update_text::kVersionMismatch, currentVersion_);
+    return kVersionMismatch;
+  }
+  char packageName[kNameSize];
+  std::snprintf(packageName, sizeof packageName, "ManualUpdate_%04d_to_%04d.mup", newVersion_ - 1,
+                newVersion_);
+  if (!FileExists(packageName)) {
+    Report(false, "%s", update_text::kNoPackageData);
+    return kNoPackage;
+  }
+  cleanupNames_.emplace_back(packageName);
+  if (!fileList.Open(kFileList)) {
+    Report(false, "%s", update_text::kNoFileList);
+    return kNoFileList;
+  }
+  cleanupNames_.emplace_back(kFileList);
+  Report(true, "%s", update_text::kUnpacking);
+  SetProgress(10);
+  Sleep(1000);
+
+  std::vector<std::string> memberNames;
+  std::string line;
+  bool cut = false;
+  for (int lines = 0; lines < kMaxMembers && fileList.ReadLine(&line, kMaxMemberChars, &cut); ++lines) {
+    if (line.empty()) break;
+    if (IsSkippedMemberLine(line)) continue;
+    // A name that would leave the tool's folder is refused before anything is taken out.
+    if (!IsContainedRelativeName(line.c_str())) {
+      Report(false, update_text::kMemberNotWritten, line.c_str());
+      return kMemberNotWritten;
+    }
+    memberNames.push_back(line);
+    cleanupNames_.push_back(line);
+    if (cut) break;
+  }
+
+  PackList packs;
+  DataFile member;
+  ChangeRootPath(".");
+  ChangeWorkFolder("\\");
+  if (!packs.OpenPack(packageName, 0)) {
+    Report(false, "%s", update_text::kNoFileList);
+    return kPackageNotAPack;
+  }
+  SelectFileSource(kPackOnly);
+  for (const std::string& name : memberNames) {
+    if (!member.Open(name.c_str())) {
+      Report(false, update_text::kMemberMissing, name.c_str());
+      return kMemberMissing;
+    }
+    if (!member.SaveToDisk(name.c_str())) {
+      Report(false, update_text::kMemberNotWritten, name.c_str());
+      return kMemberNotWritten;
+    }
+  }
+  Report(true, "%s", update_text::kWritingLocal);
+  SetProgress(20);
+  if (InstallRootFiles() != 0) return kRootFilesFailed;
+  if (RebuildLocalPack() != 0) return kDataPackFailed;
+  return kUpdateOk;
+}

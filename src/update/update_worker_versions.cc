@@ -1,0 +1,77 @@
+// The installed versions: read from "Server.Ini" and "Update.Ini", written back into "Server.Ini".
+#include "base/ini_file.h"
+#include "base/paths.h"
+#include "platform/env.h"
+#include "update/update_texts.h"
+#include "update/update_worker.h"
+
+namespace {
+
+constexpr char kServerIni[] = "Server.Ini";
+constexpr char kUpdateIni[] = "Update.Ini";
+constexpr char kEnvironment[] = "Environment";
+
+const char* VersionKey(VersionKind kind) {
+  switch (kind) {
+    case VersionKind::kVersion:
+      return "Update Version";
+    case VersionKind::kRootVer:
+      return "Update RootVer";
+    case VersionKind::kToolVer:
+      return "Update ToolVer";
+    case VersionKind::kAppeVer:
+      return "Update AppeVer";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool UpdateWorker::ReadVersions() {
+  IniFile server;
+  if (!server.Load(kServerIni)) {
+    Report(false, update_text::kCannotOpenFile, kServerIni);
+    return false;
+  }
+  server.GetInt(kEnvironment, VersionKey(VersionKind::kVersion), -1, &currentVersion_);
+  server.GetInt(kEnvironment, VersionKey(VersionKind::kRootVer), -1, &currentRootVer_);
+  server.GetInt(kEnvironment, VersionKey(VersionKind::kToolVer), -1, &currentToolVer_);
+  server.GetInt(kEnvironment, VersionKey(VersionKind::kAppeVer), -1, &currentAppeVer_);
+  if (currentVersion_ == -1 || currentRootVer_ == -1 || currentToolVer_ == -1 ||
+      currentAppeVer_ == -1) {
+    Report(false, update_text::kVersionReadFailed, kServerIni);
+    return false;
+  }
+  IniFile update;
+  if (!update.Load(kUpdateIni)) {
+    Report(false, update_text::kCannotOpenFile, kUpdateIni);
+    return false;
+  }
+  updateAppName_[0] = '\0';
+  update.GetTextOr("Config", "UpdateApp", "", updateAppName_, kNameSize - 1);
+  if (updateAppName_[0] == '\0') {
+    Report(false, update_text::kReadFailed, kUpdateIni);
+    return false;
+  }
+  return true;
+}
+
+bool UpdateWorker::WriteVersion(VersionKind kind, int32_t value) {
+  ChangeRootPath(".");
+  ChangeWorkFolder("\\");
+  IniFile server;
+  if (!server.Load(kServerIni)) {
+    if (CurrentEnv()->OpenAlways(kServerIni) == nullptr) {
+      ShowBox(update_text::kCannotOpenForWrite, "", UpdateUi::BoxIcon::kNone);
+      return false;
+    }
+    if (!server.Load(kServerIni)) {
+      ShowBox(update_text::kStillNotFound, "", UpdateUi::BoxIcon::kNone);
+      return false;
+    }
+  }
+  const char* key = VersionKey(kind);
+  if (key != nullptr) server.SetInt(kEnvironment, key, value);
+  server.Save(kServerIni);
+  return true;
+}

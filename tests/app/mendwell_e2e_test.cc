@@ -1,0 +1,580 @@
+// The real mendwell program, run in game folders built for each case, with standard input and
+// output that are no terminals: what it shows, its exit status and what it leaves behind.
+#include <gtest/gtest.h>
+// After the test framework: Xlib defines None as a macro.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/data_file.h"
+#include "base/file_source.h"
+#include "codec/codec.h"
+#include "pack/pack_format.h"
+#include "pack/pack_list.h"
+#include "pack/pack_writer.h"
+#include "support/platform/test_program.h"
+#include "support/base/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kMendwell[] = MW_MENDWELL_PATH;
+constexpr char kServerIni[] =
+    "[Environment]\r\nUpdate Version=124\r\nUpdate RootVer=3\r\nUpdate ToolVer=4\r\nUpdate AppeVer=5\r\n";
+constexpr char kUpdateIni[] = "[Config]\r\nUpdateApp=Updater.exe\r\n";
+constexpr char kPackage[] = "ManualUpdate_0124_to_0125.mup";
+// The end of every update proper, failed or not, and the start of every successful one.
+constexpr char kCaption[] = "OrvaneOnline更新程序";
+constexpr char kFailedBox[] = "message [OrvaneOnline更新程序]: 更新失败！";
+constexpr char kSucceededBox[] = "message [OrvaneOnline更新程序]: 更新成功！";
+constexpr char kCannotVerify[] = "status: 无法验证客户端版本信息！";
+
+// "Server.Ini" as the tool writes it back.
+std::string ServerIni(int version, int rootVer, int toolVer, int appeVer) {
+  return "[Environment]\r\nUpdate Version=" + std::to_string(version) + "\r\nUpdate RootVer=" +
+         std::to_string(rootVer) + "\r\nUpdate ToolVer=" + std::to_string(toolVer) +
+         "\r\nUpdate AppeVer=" + std::to_string(appeVer) + "\r\n\r\n";
+}
+
+struct Entry {
+  std::string name;  // GBK
+  std::string bytes;
+};
+
+std::string BuildPack(const char* magic, const std::vector<Entry>& entries) {
+  PackWriter writer(kCodecZlib, magic);
+  for (const Entry& entry : entries) writer.AddBytes(entry.name, entry.bytes);
+  std::string error;
+  std::string image = writer.Build(&error);
+  EXPECT_FALSE(image.empty()) << error;
+  return image;
+}
+
+// One game installation with an update package in its tool folder "tool".
+struct Game {
+  std::string serverIni = kServerIni;
+  std::string updateIni = kUpdateIni;
+  bool hasPatchDat = true;
+  std::vector<Entry> rootFiles = {{"data/a.txt", "old a"}, {"Readme.txt", "old readme"}};
+  std::vector<std::string> rootFolders = {"data", "\xE6\x9B\xB4\xE6\x96\xB0"};  // data, 更新
+
+  const char* versionFile = "125";      // null: none
+  const char* fileList = nullptr;       // null: the members' names, one per line
+  bool hasFileList = true;
+  const char* packageName = kPackage;   // null: none
+  const char* packageBytes = nullptr;   // not null: the package is these bytes
+  std::vector<Entry> members;
+  bool copyExecutable = true;
+};
+
+// The game's data pack before the update.
+const std::vector<Entry> kGamePack = {{"data\\a.txt", "alpha"}, {"data\\b.txt", "beta"}};
+
+std::vector<Entry> RootMembers(const std::string& list, const std::vector<Entry>& files) {
+  return {{"Root_0125.pls", list}, {"Root_0125.dat", BuildPack(kPackMagicData, files)}};
+}
+
+std::vector<Entry> PatchMembers() {
+  return {{"Patch_0125.pls", "data\\b.txt\r\ndata\\c.txt\r\n"},
+          {"Patch_0125.dat", BuildPack(kPackMagicUpdate, {{"data\\b.txt", "beta v2"}, {"data\\c.txt", "gamma"}})}};
+}
+
+std::vector<Entry> Join(std::vector<Entry> a, const std::vector<Entry>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void BuildGame(const fs::path& root, const Game& game) {
+  fs::create_directories(root / "tool");
+  for (const std::string& folder : game.rootFolders) fs::create_directories(root / folder);
+  WriteFile(root / "Server.Ini", game.serverIni);
+  WriteFile(root / "Update.Ini", game.updateIni);
+  for (const Entry& file : game.rootFiles) WriteFile(root / file.name, file.bytes);
+  if (game.hasPatchDat) WriteFile(root / "Patch.dat", BuildPack(kPackMagicData, kGamePack));
+  const fs::path tool = root / "tool";
+  if (game.versionFile != nullptr) WriteFile(tool / "ManualUpateVer.txt", game.versionFile);
+  std::string list;
+  for (const Entry& member : game.members) list += member.name + "\r\n";
+  if (game.hasFileList) {
+    WriteFile(tool / "ManualUpdateFileList.txt", game.fileList != nullptr ? game.fileList : list);
+  }
+  if (game.packageName != nullptr) {
+    WriteFile(tool / game.packageName,
+              game.packageBytes != nullptr ? game.packageBytes : BuildPack(kPackMagicUpdate, game.members));
+  }
+  if (game.copyExecutable) fs::copy_file(kMendwell, tool / "mendwell");
+}
+
+// The plain entry of a pack, read through the pack code.
+std::string PackEntry(const fs::path& pack, const char* name) {
+  fs::path previous = fs::current_path();
+  fs::current_path(pack.parent_path());
+  std::string plain = "<missing>";
+  {
+    PackList packs;
+    if (packs.OpenPack(pack.filename().c_str(), 0) == 1) {
+      SelectFileSource(kPackOnly);
+      DataFile file;
+      if (file.Open(name) == 1) {
+        plain.assign(static_cast<size_t>(file.Size()), '\0');
+        if (file.Read(plain.data(), file.Size()) != file.Size()) plain = "<short>";
+      }
+      SelectFileSource(kDiskThenPack);
+    }
+  }
+  fs::current_path(previous);
+  return plain;
+}
+
+// Each line of `expected` is a whole line of `output`, in this order.
+::testing::AssertionResult HasLinesInOrder(const std::string& output, const std::vector<std::string>& expected) {
+  std::istringstream in(output);
+  std::string line;
+  size_t next = 0;
+  while (next < expected.size() && std::getline(in, line)) {
+    if (line == expected[next]) ++next;
+  }
+  if (next == expected.size()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "line not found in order: \"" << expected[next] << "\"";
+}
+
+std::unique_ptr<TestProgram> Launch(const fs::path& folder, const fs::path& runtime, const std::string& program,
+                                     const std::vector<std::string>& arguments = {}, bool closedOutput = false) {
+  fs::create_directories(runtime);
+  TestProgram::Options options;
+  options.program = program;
+  options.arguments = arguments;
+  options.folder = folder.string();
+  options.outputFile = (folder.parent_path() / "output.txt").string();
+  options.outputToClosedPipe = closedOutput;
+  // No X display: no window is found. The lock lives in the case's own runtime folder, so that
+  // cases run side by side and never meet a copy the developer runs.
+  options.environment = {{"DISPLAY", ""}, {"XDG_RUNTIME_DIR", runtime.string()}};
+  return std::make_unique<TestProgram>(options);
+}
+
+// Waits until the deferred clean-up has emptied the folder.
+bool BecomesEmpty(const fs::path& folder, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!FilesIn(folder).empty()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+struct Case {
+  const char* name;
+  std::function<void(Game&)> setup;
+  int exitStatus;
+  std::vector<std::string> lines;  // whole output lines, in order
+  std::string serverIni;           // empty: as before
+  std::vector<Entry> rootAfter;    // files of the game root afterwards
+  std::vector<Entry> packAfter;    // entries of "Patch.dat" afterwards; empty: bytes as before
+  bool verified = true;            // the update proper ran: the tool folder ends up empty
+};
+
+std::vector<std::string> Failure(int code, std::vector<std::string> boxes) {
+  std::vector<std::string> lines;
+  for (const std::string& box : boxes) lines.push_back(std::string("message [") + kCaption + "]: " + box);
+  lines.push_back("status: 更新失败, 错误代码" + std::to_string(code) + ".");
+  lines.push_back(kFailedBox);
+  return lines;
+}
+
+const std::vector<Entry> kRootUnchanged = {{"data/a.txt", "old a"}, {"Readme.txt", "old readme"}};
+const std::vector<Entry> kMergedPack = {{"data\\a.txt", "alpha"}, {"data\\b.txt", "beta v2"}, {"data\\c.txt", "gamma"}};
+
+std::vector<Case> Cases() {
+  // A list of three root files: one new, one of the existing ones named in another letter case,
+  // one with a GBK name whose second byte is the '\' byte (更新\乗.txt).
+  const std::string threeRootFiles = "Readme.txt\r\nDATA\\A.TXT\r\n\xB8\xFC\xD0\xC2\\\x81\x5C.txt\r\n";
+  const std::vector<Entry> threeRootEntries = {
+      {"Readme.txt", "new readme"}, {"DATA\\A.TXT", "new a"}, {"\xB8\xFC\xD0\xC2\\\x81\x5C.txt", "gbk name"}};
+  return {
+      {"root files",
+       [=](Game& g) { g.members = RootMembers(threeRootFiles, threeRootEntries); },
+       0,
+       {"status: 正在验证版本信息...", "status: 正在解压数据...", "progress: 10", "status: 正在写入本地数据...",
+        "progress: 20", "progress: 26", "progress: 33", "progress: 40", "progress: 100",
+        "status: 更新成功, 当前版本为:125.", kSucceededBox},
+       ServerIni(125, 125, 4, 5),
+       {{"Readme.txt", "new readme"}, {"data/a.txt", "new a"}, {"\xE6\x9B\xB4\xE6\x96\xB0/\xE4\xB9\x97.txt", "gbk name"}},
+       {}},
+      {"data pack",
+       [](Game& g) { g.members = PatchMembers(); },
+       0,
+       {"progress: 20", "status: 正在重组本地数据包, 请稍候...", "progress: 100", "status: 更新成功, 当前版本为:125.",
+        kSucceededBox},
+       ServerIni(125, 3, 4, 5),
+       kRootUnchanged,
+       kMergedPack},
+      {"root files and data pack, special names",
+       [](Game& g) {
+         g.members = Join(RootMembers("Run.dad\r\nUpdater.exe\r\n", {{"Run.dad", "run"}, {"Updater.exe", "upd"}}),
+                          PatchMembers());
+       },
+       0,
+       {"progress: 30", "progress: 40", "status: 正在重组本地数据包, 请稍候...", "progress: 100", kSucceededBox},
+       ServerIni(125, 3, 125, 125),
+       {{"Run.dad", "run"}, {"Updater.exe", "upd"}, {"Readme.txt", "old readme"}},
+       kMergedPack},
+      {"neither root files nor data pack",
+       [](Game& g) { g.fileList = "\r\nRoot_0125.pls\r\n"; },
+       0,
+       {"progress: 20", "progress: 100", "status: 更新成功, 当前版本为:125.", kSucceededBox},
+       ServerIni(125, 3, 4, 5),
+       kRootUnchanged,
+       {}},
+      {"package for the installed version again",
+       [](Game& g) {
+         g.serverIni = "[Environment]\r\nUpdate Version=125\r\nUpdate RootVer=3\r\nUpdate ToolVer=4\r\nUpdate AppeVer=5\r\n";
+         g.members = {{"Other.txt", "x"}};
+       },
+       0,
+       {kSucceededBox},
+       ServerIni(125, 3, 4, 5),
+       kRootUnchanged,
+       {}},
+
+      // The update's own result codes.
+      {"-1 no version file", [](Game& g) { g.versionFile = nullptr; }, 1,
+       Failure(-1, {"找不到更新包版本信息， 更新失败！"}), "", kRootUnchanged, {}},
+      {"-2 version 0", [](Game& g) { g.versionFile = "0"; }, 1, Failure(-2, {"找不到更新包版本信息， 更新失败！"}), "",
+       kRootUnchanged, {}},
+      {"-3 version mismatch", [](Game& g) { g.versionFile = "127"; }, 1,
+       Failure(-3, {"无法应用该升级包, 当前版本不匹配（当前版本：0124）!"}), "", kRootUnchanged, {}},
+      {"-4 no package", [](Game& g) { g.packageName = nullptr; }, 1, Failure(-4, {"找不到更新包数据文件， 更新失败！"}),
+       "", kRootUnchanged, {}},
+      {"-5 no file list",
+       [](Game& g) {
+         g.members = PatchMembers();
+         g.hasFileList = false;
+       },
+       1, Failure(-5, {"找不到更新包文件列表文件， 更新失败！"}), "", kRootUnchanged, {}},
+      {"-11 package is no pack", [](Game& g) { g.packageBytes = "this is not a pack at all"; }, 1,
+       Failure(-11, {"找不到更新包文件列表文件， 更新失败！"}), "", kRootUnchanged, {}},
+      {"-12 member missing",
+       [](Game& g) {
+         g.members = PatchMembers();
+         g.fileList = "Patch_0125.pls\r\nMissing.txt\r\n";
+       },
+       1, Failure(-12, {"更新包缺失文件Missing.txt， 更新失败！"}), "", kRootUnchanged, {}},
+      {"-13 member outside the tool folder",
+       [](Game& g) { g.members = {{"..\\Readme.txt", "evil"}}; },
+       1, Failure(-13, {"更新包提取文件..\\Readme.txt失败， 更新失败！"}), "", kRootUnchanged, {}},
+      {"-13 member in a missing folder",
+       [](Game& g) { g.members = {{"sub\\x.txt", "x"}}; },
+       1, Failure(-13, {"更新包提取文件sub\\x.txt失败， 更新失败！"}), "", kRootUnchanged, {}},
+
+      // Root-file installation (-14).
+      {"-14 (-21) root data member missing",
+       [](Game& g) { g.members = {RootMembers("Readme.txt\r\n", {{"Readme.txt", "r"}})[0]}; },
+       1, Failure(-14, {"更新包中根目录文件列表或数据文件缺失， 无法继续解压！"}), "", kRootUnchanged, {}},
+      {"-14 (-23) root data is no pack",
+       [](Game& g) { g.members = {{"Root_0125.pls", "Readme.txt\r\n"}, {"Root_0125.dat", "garbage"}}; },
+       1, Failure(-14, {"无法打开Root_0125.dat， 无法继续解压！"}), "", kRootUnchanged, {}},
+      {"-14 (-24) root file not in the pack",
+       [](Game& g) { g.members = RootMembers("Readme.txt\r\nNope.txt\r\n", {{"Readme.txt", "r"}}); },
+       1, Failure(-14, {"提取开数据包Root_0125.dat中文件 Nope.txt 失败！"}), "",
+       {{"Readme.txt", "r"}, {"data/a.txt", "old a"}}, {}},
+      {"-14 (-25) root file in a missing folder",
+       [](Game& g) { g.members = RootMembers("nodir\\x.txt\r\n", {{"nodir\\x.txt", "x"}}); },
+       1, Failure(-14, {"保存数据包Root_0125.dat中文件 nodir\\x.txt 失败！"}), "", kRootUnchanged, {}},
+      {"-14 (-25) root file outside the game",
+       [](Game& g) { g.members = RootMembers("..\\x.txt\r\n", {{"..\\x.txt", "x"}}); },
+       1, Failure(-14, {"保存数据包Root_0125.dat中文件 ..\\x.txt 失败！"}), "", kRootUnchanged, {}},
+
+      // Data-pack rebuild (-15).
+      {"-15 (-31) patch list member missing",
+       [](Game& g) { g.members = {PatchMembers()[1]}; },
+       1, Failure(-15, {"更新包文件列表或数据文件缺失， 无法继续解压！"}), "", kRootUnchanged, {}},
+      {"-15 (-32) no Patch.dat",
+       [](Game& g) {
+         g.members = PatchMembers();
+         g.hasPatchDat = false;
+       },
+       1, Failure(-15, {"游戏根目录下没有找到Patch.dat， 无法完成写入操作！"}), "", kRootUnchanged, {}},
+      // A member of length 0 cannot be opened in the package at all.
+      {"-12 empty member",
+       [](Game& g) { g.members = {{"Patch_0125.pls", "x"}, {"Patch_0125.dat", ""}}; },
+       1, Failure(-12, {"更新包缺失文件Patch_0125.dat， 更新失败！"}), "", kRootUnchanged, {}},
+      // A folder where the new pack would be written first.
+      {"-15 (-37) Patch.dat cannot be written",
+       [](Game& g) {
+         g.members = PatchMembers();
+         g.rootFolders.push_back("Patch.dat.merge-tmp");
+       },
+       1, Failure(-15, {"写入Patch.dat 失败！"}), "", kRootUnchanged, {}},
+      {"-15 (-36) patch data is no pack",
+       [](Game& g) { g.members = {{"Patch_0125.pls", "x"}, {"Patch_0125.dat", "not a pack"}}; },
+       1, Failure(-15, {"提取更新包文件 Patch_0125.dat 失败！"}), "", kRootUnchanged, {}},
+
+      // The version check: nothing is changed or deleted, and the program ends.
+      {"Server.Ini without a key",
+       [](Game& g) { g.serverIni = "[Environment]\r\nUpdate Version=124\r\nUpdate RootVer=3\r\nUpdate ToolVer=4\r\n"; },
+       1,
+       {"message [OrvaneOnline更新程序]: 从Server.Ini读取版本信息失败!", kCannotVerify},
+       "", kRootUnchanged, {}, false},
+      {"Update.Ini without the updater's name",
+       [](Game& g) { g.updateIni = "[Config]\r\nUpdateApp=\r\n"; },
+       1,
+       {"message [OrvaneOnline更新程序]: 读取Update.Ini失败！", kCannotVerify},
+       "", kRootUnchanged, {}, false},
+  };
+}
+
+class MendwellTest : public ::testing::Test {
+ protected:
+  TempDir temp_;
+};
+
+TEST_F(MendwellTest, RunsTheUpdateAndShowsItsOutcome) {
+  const std::vector<Case> cases = Cases();
+  std::vector<fs::path> roots;
+  std::vector<std::unique_ptr<TestProgram>> runs;
+  // All cases run side by side: each spends most of its time in the program's fixed pauses.
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const fs::path caseFolder = fs::path(temp_.path()) / ("case" + std::to_string(i));
+    roots.push_back(caseFolder / "game");
+    Game game;
+    cases[i].setup(game);
+    BuildGame(roots.back(), game);
+    runs.push_back(Launch(roots.back() / "tool", caseFolder / "runtime", "./mendwell"));
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const fs::path& root = roots[i];
+    const int status = runs[i]->Wait(60000);
+    if (status != c.exitStatus) {
+      ADD_FAILURE() << "exit status " << status << ", expected " << c.exitStatus << "\n" << runs[i]->Output();
+      continue;
+    }
+    const std::string output = runs[i]->Output();
+    Game game;
+    c.setup(game);
+    EXPECT_TRUE(output.rfind("OrvaneOnline 离线更新工具(V1.0)\nstatus: 请稍候...\n", 0) == 0) << output;
+    EXPECT_TRUE(HasLinesInOrder(output, c.lines)) << output;
+    EXPECT_EQ(ReadFile(root / "Server.Ini"), c.serverIni.empty() ? game.serverIni : c.serverIni);
+    for (const Entry& file : c.rootAfter) EXPECT_EQ(ReadFile(root / file.name), file.bytes) << file.name;
+    if (c.packAfter.empty()) {
+      if (game.hasPatchDat) {
+        EXPECT_TRUE(ReadFile(root / "Patch.dat") == BuildPack(kPackMagicData, kGamePack));
+      }
+    } else {
+      for (const Entry& entry : c.packAfter) {
+        EXPECT_EQ(PackEntry(root / "Patch.dat", entry.name.c_str()), entry.bytes) << entry.name;
+      }
+    }
+    if (c.verified) {
+      // The package, the unpacked members, the executable and the script itself are gone.
+      EXPECT_TRUE(BecomesEmpty(root / "tool", 10000)) << ::testing::PrintToString(FilesIn(root / "tool"));
+    } else {
+      std::vector<std::string> left = FilesIn(root / "tool");
+      EXPECT_TRUE(std::find(left.begin(), left.end(), "mendwell") != left.end());
+      EXPECT_TRUE(std::find(left.begin(), left.end(), kPackage) != left.end());
+      EXPECT_TRUE(std::find(left.begin(), left.end(), "ClearUp.sh") == left.end());
+    }
+    EXPECT_FALSE(fs::exists(root / "x.txt"));
+    EXPECT_FALSE(fs::exists(root.parent_path() / "x.txt"));
+  }
+}
+
+// Two copies in one game: the second, started while the first runs, is refused; of two started
+// at the same moment exactly one runs.
+TEST_F(MendwellTest, RefusesASecondCopy) {
+  const fs::path runtime = fs::path(temp_.path()) / "runtime";
+  const fs::path first = fs::path(temp_.path()) / "one" / "game";
+  const fs::path second = fs::path(temp_.path()) / "two" / "game";
+  Game game;
+  game.members = PatchMembers();
+  BuildGame(first, game);
+  BuildGame(second, game);
+  // Meanwhile, in other games with a lock of their own, four copies start at the same moment.
+  const fs::path together = fs::path(temp_.path()) / "together";
+  std::vector<std::unique_ptr<TestProgram>> copies;
+  for (int i = 0; i < 4; ++i) {
+    const fs::path root = together / std::to_string(i) / "game";
+    BuildGame(root, game);
+  }
+  for (int i = 0; i < 4; ++i) {
+    copies.push_back(Launch(together / std::to_string(i) / "game" / "tool", together / "runtime", "./mendwell"));
+  }
+  auto running = Launch(first / "tool", runtime, "./mendwell");
+  ASSERT_TRUE(running->WaitForOutput("status: ", 10000));
+  auto refused = Launch(second / "tool", runtime, "./mendwell");
+  EXPECT_EQ(refused->Wait(30000), 2);
+  EXPECT_EQ(refused->Output(), "message [错误]: 已经有一个更新程序正在运行！\n");
+  EXPECT_EQ(ReadFile(second / "Server.Ini"), kServerIni);
+  EXPECT_TRUE(fs::exists(second / "tool" / "mendwell"));
+  EXPECT_TRUE(fs::exists(second / "tool" / kPackage));
+  EXPECT_EQ(running->Wait(30000), 0) << running->Output();
+  // Its lock went with the first process.
+  const fs::path third = fs::path(temp_.path()) / "three" / "game";
+  BuildGame(third, game);
+  auto later = Launch(third / "tool", runtime, "./mendwell");
+  EXPECT_EQ(later->Wait(30000), 0) << later->Output();
+
+  int ran = 0;
+  for (auto& copy : copies) {
+    const int status = copy->Wait(30000);
+    EXPECT_TRUE(status == 0 || status == 2) << status;
+    ran += status == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(ran, 1);
+}
+
+// Ctrl-C, and the loss of the terminal, are close requests. While the update proper runs they are
+// refused and the update goes on; before that they end the program at once, with nothing changed.
+// Output that nobody reads does not stop the update either.
+TEST_F(MendwellTest, CloseRequestsGoThroughTheCloseGuard) {
+  struct Run {
+    const char* name;
+    int signal;             // 0: none
+    const char* waitFor;    // the output line after which the signal is sent
+    bool closedOutput;
+    int exitStatus;
+  };
+  // The update proper has begun when unpacking is reported; a pause of a second follows. The
+  // window shows a second before the version check begins.
+  const Run table[] = {
+      {"Ctrl-C while busy", SIGINT, "status: 正在解压数据...\n", false, 0},
+      {"hang-up while busy", SIGHUP, "status: 正在解压数据...\n", false, 0},
+      {"Ctrl-C before the update proper", SIGINT, "status: 请稍候...\n", false, 130},
+      {"output into a closed pipe", 0, nullptr, true, 0},
+  };
+  Game game;
+  game.members = PatchMembers();
+  std::vector<fs::path> roots;
+  std::vector<std::unique_ptr<TestProgram>> runs;
+  for (size_t i = 0; i < std::size(table); ++i) {
+    roots.push_back(fs::path(temp_.path()) / ("run" + std::to_string(i)) / "game");
+    BuildGame(roots.back(), game);
+    runs.push_back(Launch(roots.back() / "tool", roots.back().parent_path() / "runtime", "./mendwell", {},
+                          table[i].closedOutput));
+  }
+  for (size_t i = 0; i < std::size(table); ++i) {
+    if (table[i].signal == 0) continue;
+    ASSERT_TRUE(runs[i]->WaitForOutput(table[i].waitFor, 20000)) << runs[i]->Output();
+    runs[i]->Signal(table[i].signal);
+  }
+  for (size_t i = 0; i < std::size(table); ++i) {
+    const Run& r = table[i];
+    SCOPED_TRACE(r.name);
+    const fs::path& root = roots[i];
+    EXPECT_EQ(runs[i]->Wait(30000), r.exitStatus) << runs[i]->Output();
+    if (r.exitStatus == 0) {
+      if (r.signal != 0) {
+        EXPECT_TRUE(HasLinesInOrder(runs[i]->Output(), {"status: 正在解压数据...",
+                                                        "message [注意]: 正在执行更新操作， 不能退出!",
+                                                        "progress: 100", kSucceededBox}))
+            << runs[i]->Output();
+      }
+      EXPECT_EQ(ReadFile(root / "Server.Ini"), ServerIni(125, 3, 4, 5));
+      EXPECT_EQ(PackEntry(root / "Patch.dat", "data\\c.txt"), "gamma");
+    } else {
+      EXPECT_EQ(runs[i]->Output().find("message"), std::string::npos) << runs[i]->Output();
+      EXPECT_EQ(ReadFile(root / "Server.Ini"), kServerIni);
+      EXPECT_TRUE(fs::exists(root / "tool" / kPackage));
+      EXPECT_TRUE(fs::exists(root / "tool" / "mendwell"));
+    }
+  }
+}
+
+// Started from elsewhere than its folder, the program deletes what it unpacked but leaves every
+// other file of the folder alone: the deferred clean-up empties only the executable's own folder.
+TEST_F(MendwellTest, CleansOnlyItsOwnFolder) {
+  Game game;
+  game.members = PatchMembers();
+  game.copyExecutable = false;
+  const fs::path root = fs::path(temp_.path()) / "game";
+  BuildGame(root, game);
+  WriteFile(root / "tool" / "notes.txt", "mine");
+  auto run = Launch(root / "tool", temp_.path() + "/runtime", kMendwell);
+  EXPECT_EQ(run->Wait(30000), 0) << run->Output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(FilesIn(root / "tool"), std::vector<std::string>{"notes.txt"});
+}
+
+// With the game client's window on the X display the program refuses to start. Runs where a
+// display is available (ctest gives it a virtual one when it can).
+TEST_F(MendwellTest, RefusesBesideTheGameClient) {
+  const char* name = std::getenv("DISPLAY");
+  Display* display = name != nullptr && name[0] != '\0' ? XOpenDisplay(nullptr) : nullptr;
+  if (display == nullptr) GTEST_SKIP() << "no X display";
+  Window client = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 50, 20, 0, 0, 0);
+  XStoreName(display, client, "Orvane Online");
+  XMapWindow(display, client);
+  XSync(display, False);
+
+  Game game;
+  const fs::path root = fs::path(temp_.path()) / "game";
+  BuildGame(root, game);
+  TestProgram::Options options;
+  options.program = "./mendwell";
+  options.folder = (root / "tool").string();
+  options.outputFile = temp_.path() + "/output.txt";
+  options.environment = {{"XDG_RUNTIME_DIR", temp_.path()}};
+  TestProgram run(options);
+  EXPECT_EQ(run.Wait(30000), 2);
+  EXPECT_EQ(run.Output(), "message [错误]: 发现游戏客户端正在运行， 请先关闭客户端后再运行更新程序!\n");
+  EXPECT_EQ(ReadFile(root / "Server.Ini"), kServerIni);
+  XDestroyWindow(display, client);
+  XCloseDisplay(display);
+}
+
+TEST_F(MendwellTest, ArgumentsOnlyAskAboutTheProgram) {
+  Game game;
+  const fs::path root = fs::path(temp_.path()) / "game";
+  BuildGame(root, game);
+  const std::vector<std::string> before = FilesIn(root / "tool");
+  struct Run {
+    std::vector<std::string> arguments;
+    int status;
+    const char* output;
+  };
+  for (const Run& r : std::vector<Run>{{{"--version"}, 0, "Mendwell Version 1.0\n"},
+                                       {{"--help"}, 0, "Usage: "},
+                                       {{"--bogus"}, 2, "Usage: "},
+                                       {{"--help", "more"}, 2, "Usage: "}}) {
+    SCOPED_TRACE(r.arguments[0]);
+    auto run = Launch(root / "tool", temp_.path() + "/runtime", "./mendwell", r.arguments);
+    EXPECT_EQ(run->Wait(10000), r.status);
+    EXPECT_EQ(run->Output().rfind(r.output, 0), 0u) << run->Output();
+  }
+  EXPECT_EQ(FilesIn(root / "tool"), before);
+  EXPECT_EQ(ReadFile(root / "Server.Ini"), kServerIni);
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// The single-instance lock: one holder at a time, released with its holder, nothing left in the
+// current folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/instance_lock.h"
+#include "support/platform/scratch_dir.h"
+
+namespace {
+
+class InstanceLockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* previous = std::getenv("XDG_RUNTIME_DIR");
+    if (previous != nullptr) previous_ = previous;
+    hadPrevious_ = previous != nullptr;
+    std::filesystem::create_directory(temp_.path() + "/runtime");
+    setenv("XDG_RUNTIME_DIR", (temp_.path() + "/runtime").c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadPrevious_) {
+      setenv("XDG_RUNTIME_DIR", previous_.c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+
+  ScratchDir temp_;
+  std::string previous_;
+  bool hadPrevious_ = false;
+};
+
+TEST_F(InstanceLockTest, OneHolderAtATime) {
+  {
+    InstanceLock first;
+    ASSERT_EQ(first.Acquire("Mendwell_test_lock"), InstanceLock::Result::kAcquired);
+    EXPECT_TRUE(first.held());
+    EXPECT_EQ(first.Acquire("Mendwell_test_lock"), InstanceLock::Result::kAcquired);  // already held
+
+    InstanceLock second;
+    EXPECT_EQ(second.Acquire("Mendwell_test_lock"), InstanceLock::Result::kHeldElsewhere);
+    EXPECT_FALSE(second.held());
+    InstanceLock other;
+    EXPECT_EQ(other.Acquire("Mendwell_other_lock"), InstanceLock::Result::kAcquired);
+  }
+  InstanceLock after;
+  EXPECT_EQ(after.Acquire("Mendwell_test_lock"), InstanceLock::Result::kAcquired);
+  // The lock lives in the runtime folder, never in the folder the tool works in.
+  EXPECT_TRUE(std::filesystem::exists(temp_.path() + "/runtime/Mendwell_test_lock.lock"));
+  EXPECT_FALSE(std::filesystem::exists(temp_.path() + "/Mendwell_test_lock.lock"));
+}
+
+TEST_F(InstanceLockTest, WithoutARuntimeFolderTheUsersLockInTmpIsUsed) {
+  unsetenv("XDG_RUNTIME_DIR");
+  InstanceLock first;
+  ASSERT_EQ(first.Acquire("Mendwell_test_lock_tmp"), InstanceLock::Result::kAcquired);
+  InstanceLock second;
+  EXPECT_EQ(second.Acquire("Mendwell_test_lock_tmp"), InstanceLock::Result::kHeldElsewhere);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "support/update/game_folder.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "base/data_file.h"
+#include "base/file_source.h"
+#include "pack/pack_format.h"
+#include "pack/pack_list.h"
+#include "pack/pack_writer.h"
+
+std::string CrLfLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string NamedPack(const GameFolder::Members& entries, CodecType codec, const char* magic) {
+  PackWriter writer(codec, magic != nullptr ? magic : kPackMagicData);
+  for (const auto& [name, bytes] : entries) writer.AddBytes(name, bytes);
+  std::string error;
+  return writer.Build(&error);
+}
+
+std::string ReadPackEntry(const std::string& packPath, const std::string& name) {
+  const int32_t source = CurrentFileSource();
+  PackList packs;
+  std::string bytes = "<missing>";
+  if (packs.OpenPack(packPath.c_str(), 0)) {
+    SelectFileSource(kPackOnly);
+    DataFile file;
+    if (file.Open(name.c_str())) {
+      bytes.assign(static_cast<size_t>(file.Size()), '\0');
+      if (file.Read(bytes.data(), file.Size()) != file.Size()) bytes = "<damaged>";
+    }
+  }
+  SelectFileSource(source);
+  return bytes;
+}
+
+std::string ServerIni(int version, int rootVer, int toolVer, int appeVer) {
+  return "[Environment]\r\nUpdate Version=" + std::to_string(version) +
+         "\r\nUpdate RootVer=" + std::to_string(rootVer) + "\r\nUpdate ToolVer=" +
+         std::to_string(toolVer) + "\r\nUpdate AppeVer=" + std::to_string(appeVer) + "\r\n";
+}
+
+GameFolder::GameFolder() {
+  dir_.Write("Server.Ini", ServerIni(kInstalled, 7, 8, 9));
+  dir_.Write("Update.Ini", "[Config]\r\nUpdateApp=Updater.exe\r\n");
+  dir_.Write("Patch.dat", NamedPack({{"data\\old.txt", "old entry"}, {"data\\kept.txt", "kept entry"}}));
+  dir_.Write("Tool/.keep", "");
+  std::remove((dir_.path() + "/Tool/.keep").c_str());
+}
+
+void GameFolder::EnterTool() const {
+  if (::chdir(ToolPath().c_str()) != 0) std::perror("chdir");
+}
+
+void GameFolder::WritePackage(int target, const Members& members,
+                              const std::vector<std::string>& listLines, CodecType codec) const {
+  char packageName[64];
+  std::snprintf(packageName, sizeof packageName, "ManualUpdate_%04d_to_%04d.mup", target - 1, target);
+  WriteTool("ManualUpateVer.txt", std::to_string(target));
+  WriteTool("ManualUpdateFileList.txt", CrLfLines(listLines));
+  WriteTool(packageName, NamedPack(members, codec, kPackMagicUpdate));
+}
+
+void GameFolder::WritePackage(int target, const Members& members) const {
+  std::vector<std::string> names;
+  for (const auto& member : members) names.push_back(member.first);
+  WritePackage(target, members, names);
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "codec/codec.h"
+#include "support/base/temp_dir.h"
+
+// A game root in a fresh temporary folder with the tool's folder "Tool" below it: "Server.Ini"
+// (Update Version 124, RootVer 7, ToolVer 8, AppeVer 9), "Update.Ini" (UpdateApp "Updater.exe")
+// and a data pack "Patch.dat". Packages are built with the pack writer.
+class GameFolder {
+ public:
+  static constexpr int kInstalled = 124;
+  using Members = std::vector<std::pair<std::string, std::string>>;
+
+  GameFolder();
+
+ private:
+  TempDir dir_;
+
+ public:
+
+  TempDir& dir() { return dir_; }
+  std::string Read(const std::string& name) const { return dir_.Read(name); }
+  void Write(const std::string& name, const std::string& bytes) const { dir_.Write(name, bytes); }
+  bool Exists(const std::string& name) const { return dir_.Exists(name); }
+  // The same in the tool's folder.
+  std::string ReadTool(const std::string& name) const { return dir_.Read("Tool/" + name); }
+  void WriteTool(const std::string& name, const std::string& bytes) const { dir_.Write("Tool/" + name, bytes); }
+  bool ToolExists(const std::string& name) const { return dir_.Exists("Tool/" + name); }
+  std::string ToolPath() const { return dir_.path() + "/Tool"; }
+
+  // Makes the tool's folder the current directory, as the tool is started (before the worker is
+  // constructed).
+  void EnterTool() const;
+
+  // Writes the version file, the file list (the given lines, CR LF) and the package
+  // "ManualUpdate_<target-1>_to_<target>.mup" holding the members.
+  void WritePackage(int target, const Members& members, const std::vector<std::string>& listLines,
+                    CodecType codec = kCodecStore) const;
+  // The same with every member listed.
+  void WritePackage(int target, const Members& members) const;
+};
+
+// Lines joined with CR LF after each.
+std::string CrLfLines(const std::vector<std::string>& lines);
+// A pack image of named entries (empty on a writer failure).
+std::string NamedPack(const GameFolder::Members& entries, CodecType codec = kCodecStore,
+                      const char* magic = nullptr);
+// An entry's bytes as DataFile reads them from a pack file relative to the current directory;
+// "<missing>" when it cannot be opened.
+std::string ReadPackEntry(const std::string& packPath, const std::string& name);
+// The four version keys of a "Server.Ini" text.
+std::string ServerIni(int version, int rootVer, int toolVer, int appeVer);

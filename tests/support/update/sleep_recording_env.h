@@ -1,0 +1,47 @@
+#pragma once
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "platform/env.h"
+
+// The platform's environment (or another) whose sleeps are recorded instead of waited for. A hook
+// may stand in for a sleep (to block a worker at a known point, say). Faults on demand: opens
+// refused by a predicate, reads of one file cut short, renames refused.
+class SleepRecordingEnv final : public Env {
+ public:
+  explicit SleepRecordingEnv(Env* base = Env::Default()) : base_(base) {}
+
+  std::vector<int> Sleeps() const;
+  std::function<void(int)> onSleep;
+
+  // Called with the path of every open; true refuses it.
+  std::function<bool(const char* path)> refuseOpen;
+  // Every read of a file opened by exactly this path gives half of what was asked.
+  std::string shortReadPath;
+  bool failRename = false;
+
+  std::unique_ptr<PlatformFile> OpenRead(const char* path) override;
+  std::unique_ptr<PlatformFile> Create(const char* path) override;
+  std::unique_ptr<PlatformFile> OpenAlways(const char* path) override;
+  bool SetNormalAttributes(const char* path) override { return base_->SetNormalAttributes(path); }
+  bool RemoveFile(const char* path) override { return base_->RemoveFile(path); }
+  bool RenameReplace(const char* from, const char* to) override {
+    return !failRename && base_->RenameReplace(from, to);
+  }
+  bool GetCurrentDir(std::string* out) override { return base_->GetCurrentDir(out); }
+  bool SetCurrentDir(const char* path) override { return base_->SetCurrentDir(path); }
+  bool NameExists(const char* pattern) override { return base_->NameExists(pattern); }
+  bool CreateFolder(const char* path) override { return base_->CreateFolder(path); }
+  DriveType DriveTypeOf(char letter) override { return base_->DriveTypeOf(letter); }
+  bool ExecutablePath(std::string* out) override;
+  void SleepMs(int milliseconds) override;
+
+  // When set, the path ExecutablePath answers.
+  std::string executablePath;
+
+ private:
+  Env* base_;
+  mutable std::mutex mutex_;
+  std::vector<int> sleeps_;
+};

@@ -1,0 +1,62 @@
+// The clean-up after an update: the package's files are deleted, and the deferred deletion of
+// the tool's folder is asked for only when the tool's executable lies in that folder.
+#include <gtest/gtest.h>
+
+#include "update/update_fixture.h"
+
+namespace {
+
+TEST_F(UpdateTest, FailedUpdateStillDeletesThePackageAndStartsTheCleanup) {
+  env_.executablePath = game_.ToolPath() + "/Manual Update.exe";
+  game_.WriteTool("Manual Update.exe", "tool");
+  game_.WriteTool("ManualUpateVer.txt", "127");
+  game_.WriteTool("ManualUpdateFileList.txt", "a.txt\r\n");
+  game_.WriteTool("ManualUpdate_0126_to_0127.mup", "package");
+  EXPECT_EQ(RunUpdate(), -3);
+  EXPECT_FALSE(game_.ToolExists("ManualUpateVer.txt"));
+  // The package and the list were never reached, so they are not the update's to delete.
+  EXPECT_TRUE(game_.ToolExists("ManualUpdate_0126_to_0127.mup"));
+  EXPECT_TRUE(game_.ToolExists("ManualUpdateFileList.txt"));
+  EXPECT_EQ(CleanupRequests(), std::vector<std::string>{game_.ToolPath() + "|Manual Update.exe"});
+  EXPECT_EQ(env_.Sleeps(), (std::vector<int>{1000, 1000, 1}));
+  // The clean-up runs after the final box and before the close request.
+  EXPECT_EQ(ui_.events.back(), "close");
+}
+
+TEST_F(UpdateTest, MissingVersionFileDeletesNothingButStartsTheCleanup) {
+  env_.executablePath = game_.ToolPath() + "/Tool.exe";
+  game_.WriteTool("other.txt", "x");
+  EXPECT_EQ(RunUpdate(), -1);
+  EXPECT_TRUE(worker_->cleanupNames().empty());
+  EXPECT_TRUE(game_.ToolExists("other.txt"));
+  EXPECT_EQ(CleanupRequests(), std::vector<std::string>{game_.ToolPath() + "|Tool.exe"});
+}
+
+TEST_F(UpdateTest, ExecutableOutsideTheToolFolderOnlyDeletesTheUpdateFiles) {
+  for (const std::string& elsewhere : {game_.dir().path() + "/Tool.exe", game_.ToolPath() + "/sub/Tool.exe",
+                                       game_.ToolPath() + "x/Tool.exe", std::string("Tool.exe")}) {
+    SCOPED_TRACE(elsewhere);
+    CleanupRequests().clear();
+    game_.EnterTool();
+    UpdateWorker worker;
+    worker.SetFolderCleanup(&RecordCleanup);
+    env_.executablePath = elsewhere;
+    game_.WritePackage(125, {{"a.txt", "a"}});
+    game_.Write("Server.Ini", ServerIni(124, 7, 8, 9));
+    worker.Run();
+    EXPECT_EQ(worker.resultCode(), 0);
+    EXPECT_FALSE(game_.ToolExists("a.txt"));
+    EXPECT_FALSE(game_.ToolExists("ManualUpdate_0124_to_0125.mup"));
+    EXPECT_TRUE(CleanupRequests().empty());
+  }
+}
+
+TEST_F(UpdateTest, MemberListedTwiceIsDeletedOnceWithoutComplaint) {
+  env_.executablePath = game_.ToolPath() + "/Tool.exe";
+  game_.WritePackage(125, {{"a.txt", "a"}}, {"a.txt", "a.txt"});
+  EXPECT_EQ(RunUpdate(), 0);
+  EXPECT_FALSE(game_.ToolExists("a.txt"));
+  EXPECT_EQ(ui_.boxes, std::vector<std::string>{Gbk("更新成功！")});
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pack/pack_format.h"
+#include "platform/env.h"
+#include "support/update/game_folder.h"
+#include "support/platform/gbk.h"
+#include "support/update/recording_update_ui.h"
+#include "support/update/sleep_recording_env.h"
+#include "update/update_worker.h"
+
+// The folder clean-ups the worker asked for, as "<folder>|<executable>".
+inline std::vector<std::string>& CleanupRequests() {
+  static std::vector<std::string> requests;
+  return requests;
+}
+
+inline bool RecordCleanup(const char* folder, const char* executableName) {
+  CleanupRequests().push_back(std::string(folder) + "|" + executableName);
+  return true;
+}
+
+inline std::string Numbered(const char* format, int value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// Members "Root_NNNN.pls" (the lines, CR LF) and "Root_NNNN.dat" (a pack of the files).
+inline GameFolder::Members RootMembers(int target, const std::vector<std::string>& lines,
+                                       const GameFolder::Members& files) {
+  return {{Numbered("Root_%04d.pls", target), CrLfLines(lines)},
+          {Numbered("Root_%04d.dat", target), NamedPack(files)}};
+}
+
+// Members "Patch_NNNN.pls" and "Patch_NNNN.dat" (an update pack of the entries).
+inline GameFolder::Members PatchMembers(int target, const GameFolder::Members& entries,
+                                        CodecType codec = kCodecStore) {
+  return {{Numbered("Patch_%04d.pls", target), "patch list"},
+          {Numbered("Patch_%04d.dat", target), NamedPack(entries, codec, kPackMagicUpdate)}};
+}
+
+inline GameFolder::Members Join(GameFolder::Members a, const GameFolder::Members& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A game folder, the tool's folder as the current directory, an environment that records sleeps,
+// a recording user interface and a worker constructed in the tool's folder.
+class UpdateTest : public ::testing::Test {
+ protected:
+  UpdateTest() : scopedEnv_(&env_) {
+    CleanupRequests().clear();
+    game_.EnterTool();
+    worker_ = std::make_unique<UpdateWorker>();
+    worker_->SetUi(&ui_);
+    worker_->SetFolderCleanup(&RecordCleanup);
+  }
+
+  // Runs the whole update on the test's thread; the result code, or 1 when the version check
+  // stopped it.
+  int RunUpdate() {
+    worker_->Run();
+    if (worker_->outcome() == UpdateWorker::Outcome::kVersionCheckFailed) return 1;
+    return worker_->resultCode();
+  }
+  // The events from the first one that starts with `prefix` on.
+  std::vector<std::string> EventsFrom(const std::string& prefix) const {
+    for (size_t i = 0; i < ui_.events.size(); ++i) {
+      if (ui_.events[i].rfind(prefix, 0) == 0) {
+        return std::vector<std::string>(ui_.events.begin() + static_cast<long>(i), ui_.events.end());
+      }
+    }
+    return {};
+  }
+
+  GameFolder game_;
+  SleepRecordingEnv env_;
+  ScopedEnv scopedEnv_;
+  RecordingUpdateUi ui_;
+  std::unique_ptr<UpdateWorker> worker_;
+};
+
+inline std::string Box(const std::string& utf8) { return "box " + Gbk("OrvaneOnline更新程序") + "|" + Gbk(utf8); }
+inline std::string Status(const std::string& utf8) { return "status " + Gbk(utf8); }
