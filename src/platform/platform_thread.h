@@ -24,7 +24,7 @@ class PlatformThread {
   // False when none is attached.
   bool ForceEnd();
   bool IsAttached() const;
-  // The system's identifier of the thread; 0 when none was started.
+  // A number identifying the thread within the process; 0 when none was started.
   uint32_t id() const { return id_; }
 
   // Blocks the calling thread for the rest of the process's life.

@@ -41,8 +41,13 @@ void UpdateWorker::Run() {
     return;
   }
   busy_ = true;
-  ChangeDir(toolFolder_.c_str());
-  const int code = UnpackPackage();
+  int code = kNoVersionFile;
+  if (ChangeDir(toolFolder_.c_str())) {
+    code = UnpackPackage();
+  } else {
+    // The tool's folder is gone: the package cannot be read, nor anything deleted there.
+    Report(false, "%s", update_text::kNoVersionInfo);
+  }
   ChangeDir(toolFolder_.c_str());
   ChangeDir(kGameRoot);
   SelectFileSource(kDiskOnly);

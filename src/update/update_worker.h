@@ -16,6 +16,11 @@
 //
 // The tool's folder is the current directory when the worker is constructed; the game root is
 // its parent. The worker moves the process's current directory between the two while it runs.
+//
+// Every user-interface call and every sleep passes the thread's gate: after a forced stop
+// (Stop(false), the close guard's) the worker parks there for good and never reaches its user
+// interface or its own fields again (see WorkerThread). The close guard stops it only before the
+// update proper (busy not yet set) or while it waits for its final close request.
 class UpdateWorker : public WorkerThread {
  public:
   // What the run came to, for a frontend that outlives the worker's thread.

@@ -25,7 +25,8 @@ std::string WithoutTrailingSeparator(std::string path) {
 }  // namespace
 
 void UpdateWorker::WriteClearUpScript() {
-  ChangeDir(toolFolder_.c_str());
+  // The names are relative to the tool's folder: nowhere else may they be deleted.
+  if (!ChangeDir(toolFolder_.c_str())) return;
   for (const std::string& name : cleanupNames_) CurrentEnv()->RemoveFile(name.c_str());
   std::string executable;
   if (!CurrentEnv()->ExecutablePath(&executable)) return;

@@ -14,7 +14,9 @@
 // its gate (ThreadGate), which a derived body passes around every user-interface call and sleep;
 // after its body it neither runs OnFinish nor touches the object again. The destructor of an
 // abandoned worker waits only until the thread is parked, inside such a call or gone, which is
-// the short work between two gates.
+// the short work between two gates. A call the thread is inside when it is abandoned returns into
+// the gate, so whatever that call uses (the user interface) must stay usable until it returns or
+// the process ends.
 class WorkerThread {
  public:
   WorkerThread();

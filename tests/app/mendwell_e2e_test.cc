@@ -466,12 +466,12 @@ TEST_F(MendwellTest, CloseRequestsGoThroughTheCloseGuard) {
     bool closedOutput;
     int exitStatus;
   };
-  // The update proper has begun when unpacking is reported; a pause of a second follows. The
-  // window shows a second before the version check begins.
+  // The window shows two seconds before the update proper begins; that is reported with
+  // unpacking, and a pause of a second follows. Signals go out in the order of the table.
   const Run table[] = {
+      {"Ctrl-C before the update proper", SIGINT, "status: 请稍候...\n", false, 130},
       {"Ctrl-C while busy", SIGINT, "status: 正在解压数据...\n", false, 0},
       {"hang-up while busy", SIGHUP, "status: 正在解压数据...\n", false, 0},
-      {"Ctrl-C before the update proper", SIGINT, "status: 请稍候...\n", false, 130},
       {"output into a closed pipe", 0, nullptr, true, 0},
   };
   Game game;

@@ -67,6 +67,26 @@ TEST_F(PacktoolTest, CreateListExtractVerifyRoundTrip) {
   }
 }
 
+// File names and arguments are UTF-8 on this system; entry names and keys are those of the GBK
+// names the game uses: 更新\乗.txt, whose second GBK byte is '\'.
+TEST_F(PacktoolTest, NonAsciiNamesBecomeTheGamesGbkNames) {
+  const std::string utf8Name = "\xE6\x9B\xB4\xE6\x96\xB0/\xE4\xB9\x97.txt";
+  const std::string gbkName = "\xB8\xFC\xD0\xC2\\\x81\x5C.txt";
+  dir_.Write("\xE8\xB5\x84\xE6\xBA\x90/" + utf8Name, "gbk entry");  // 资源/更新/乗.txt
+  RunResult created = Run("create p.dat --codec zlib \xE8\xB5\x84\xE6\xBA\x90");
+  ASSERT_EQ(created.code, 0) << created.err;
+  char key[16];
+  std::snprintf(key, sizeof key, "%08X", PackKeyForName(gbkName.c_str()));
+  RunResult listed = Run("list p.dat");
+  EXPECT_NE(listed.out.find(key), std::string::npos) << listed.out;
+  RunResult hashed = Run("hash '\xE6\x9B\xB4\xE6\x96\xB0\\\xE4\xB9\x97.txt'");
+  EXPECT_EQ(hashed.out.substr(0, 8), key) << hashed.out;
+
+  RunResult extracted = Run("extract p.dat '\xE6\x9B\xB4\xE6\x96\xB0\\\xE4\xB9\x97.txt' -o '\xE8\xBE\x93\xE5\x87\xBA'");
+  ASSERT_EQ(extracted.code, 0) << extracted.err;
+  EXPECT_EQ(dir_.Read("\xE8\xBE\x93\xE5\x87\xBA/" + utf8Name), "gbk entry");  // 输出/更新/乗.txt
+}
+
 TEST_F(PacktoolTest, CreatesFromANamesFileWithTheChosenMagic) {
   dir_.Write("files/a.txt", "A");
   dir_.Write("files/b/c.txt", "C");

@@ -1,6 +1,9 @@
 // The clean-up after an update: the package's files are deleted, and the deferred deletion of
 // the tool's folder is asked for only when the tool's executable lies in that folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "update/update_fixture.h"
 
@@ -57,6 +60,60 @@ TEST_F(UpdateTest, MemberListedTwiceIsDeletedOnceWithoutComplaint) {
   EXPECT_EQ(RunUpdate(), 0);
   EXPECT_FALSE(game_.ToolExists("a.txt"));
   EXPECT_EQ(ui_.boxes, std::vector<std::string>{Gbk("更新成功！")});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UpdateTest, VanishedToolFolderFailsWithoutDeletingInTheGameRoot) {
+  game_.WritePackage(125, {}, {""});
+  game_.Write("ManualUpateVer.txt", "125");  // same names in the game root must survive
+  env_.executablePath = game_.ToolPath() + "/Tool.exe";
+  env_.refuseOpen = nullptr;
+  // The tool's folder disappears during the version check.
+  env_.onSleep = [&](int) {
+    static bool removed = false;
+    if (!removed && std::filesystem::exists(game_.ToolPath())) {
+      removed = true;
+      std::filesystem::rename(game_.ToolPath(), game_.dir().path() + "/Gone");
+    }
+  };
+  EXPECT_EQ(RunUpdate(), -1);
+  EXPECT_TRUE(game_.Exists("ManualUpateVer.txt"));
+  EXPECT_TRUE(CleanupRequests().empty());
+}
+
+TEST_F(UpdateTest, WriteVersionCreatesAMissingServerIni) {
+  std::remove((game_.dir().path() + "/Server.Ini").c_str());
+  ASSERT_EQ(::chdir(game_.dir().path().c_str()), 0);
+  EXPECT_TRUE(worker_->WriteVersion(VersionKind::kToolVer, 130));
+  EXPECT_EQ(game_.Read("Server.Ini"), "[Environment]\r\nUpdate ToolVer=130\r\n\r\n");
+  // A kind outside the four changes nothing.
+  EXPECT_TRUE(worker_->WriteVersion(static_cast<VersionKind>(4), 1));
+  EXPECT_EQ(game_.Read("Server.Ini"), "[Environment]\r\nUpdate ToolVer=130\r\n\r\n");
+  EXPECT_TRUE(ui_.events.empty());
+}
+
+TEST_F(UpdateTest, WriteVersionThatCannotCreateTheFileSaysSo) {
+  std::remove((game_.dir().path() + "/Server.Ini").c_str());
+  ASSERT_EQ(::chdir(game_.dir().path().c_str()), 0);
+  env_.refuseOpen = [](const char* path) { return std::string(path).find("Server.Ini") != std::string::npos; };
+  EXPECT_FALSE(worker_->WriteVersion(VersionKind::kVersion, 125));
+  EXPECT_EQ(ui_.events, std::vector<std::string>{"plain box |" + Gbk("打不开文件写入")});
+}
+
+TEST_F(UpdateTest, FailingWriteBackStillEndsWithSuccess) {
+  game_.WritePackage(125, {}, {""});
+  // Server.Ini reads fine for the version check but cannot be rewritten or recreated.
+  auto reads = std::make_shared<int>(0);
+  env_.refuseOpen = [reads](const char* path) {
+    return std::string(path).find("Server.Ini") != std::string::npos && ++*reads > 1;
+  };
+  EXPECT_EQ(RunUpdate(), 0);
+  const std::vector<std::string> expected = {"plain box |" + Gbk("打不开文件写入"), "pos 100",
+                                             Status("更新成功, 当前版本为:125."), Box("更新成功！"), "close"};
+  EXPECT_EQ(EventsFrom("plain box"), expected);
 }
 
 }  // namespace

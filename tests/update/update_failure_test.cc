@@ -22,6 +22,8 @@ struct FailureCase {
   std::string message;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
+
 class UpdateFailureTest : public UpdateTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(UpdateFailureTest, ReportsItsCodeAndLeavesTheGameAsItWas) {
@@ -286,6 +288,8 @@ struct VersionCheckCase {
   std::function<void(GameFolder&)> setUp;
   std::vector<std::string> boxes;
 };
+
+void PrintTo(const VersionCheckCase& c, std::ostream* out) { *out << c.label; }
 
 class VersionCheckTest : public UpdateTest, public ::testing::WithParamInterface<VersionCheckCase> {};
 

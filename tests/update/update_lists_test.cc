@@ -16,6 +16,8 @@ struct MemberListCase {
   std::vector<std::string> taken;
 };
 
+void PrintTo(const MemberListCase& c, std::ostream* out) { *out << c.label; }
+
 class MemberListTest : public UpdateTest, public ::testing::WithParamInterface<MemberListCase> {};
 
 TEST_P(MemberListTest, TakesOutTheListedMembers) {
@@ -97,6 +99,8 @@ struct CutCase {
   size_t shownLength;
 };
 
+void PrintTo(const CutCase& c, std::ostream* out) { *out << c.nameLength << "-byte name"; }
+
 class ReportCutTest : public UpdateTest, public ::testing::WithParamInterface<CutCase> {};
 
 TEST_P(ReportCutTest, LongReportIsCutWithoutStrayBytes) {
@@ -117,6 +121,8 @@ struct NameCase {
   const char* name;
   bool contained;
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << ::testing::PrintToString(std::string(c.name)); }
 
 class RelativeNameTest : public ::testing::TestWithParam<NameCase> {};
 

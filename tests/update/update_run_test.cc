@@ -51,6 +51,8 @@ struct KeyCase {
   std::string serverIni;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.label; }
+
 class VersionKeyTest : public UpdateTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(VersionKeyTest, RootListRaisesOnlyItsKeys) {
@@ -114,6 +116,8 @@ struct RootProgressCase {
   int files;
   std::vector<int> positions;
 };
+
+void PrintTo(const RootProgressCase& c, std::ostream* out) { *out << c.files << " files"; }
 
 class RootProgressTest : public UpdateTest, public ::testing::WithParamInterface<RootProgressCase> {};
 

@@ -48,6 +48,10 @@ class Latch {
     open_ = true;
     changed_.notify_all();
   }
+  void WaitOpen() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return open_; });
+  }
 
  private:
   std::mutex mutex_;
@@ -107,17 +111,28 @@ TEST_F(UpdateTest, DestroyingARunningWorkerWaitsForItsBody) {
             "Update AppeVer=9\r\n\r\n");
 }
 
+// An abandoned thread may still be inside the call it was in; what that call uses must outlive
+// it. The hooks below keep their latches on the heap and copy them before waiting, so the thread
+// needs nothing of the fixture once it has signalled its way out.
+
 TEST_F(UpdateTest, WorkerAbandonedBeforeTheUpdateNeverTouchesTheUiOrTheGame) {
   game_.WritePackage(125, {}, {""});
-  Latch latch;
-  env_.onSleep = [&](int) { latch.Wait(); };
+  auto sleeping = std::make_shared<Latch>();
+  auto leaving = std::make_shared<Latch>();
+  env_.onSleep = [sleeping, leaving](int) {
+    auto in = sleeping;
+    auto out = leaving;
+    in->Wait();
+    out->Open();
+  };
   worker_->Start();
-  latch.WaitReached();  // the first sleep, before any user-interface call
+  sleeping->WaitReached();  // the first sleep, before any user-interface call
   EXPECT_FALSE(worker_->busy());
   EXPECT_TRUE(worker_->Stop(false));  // never waits
   EXPECT_TRUE(worker_->finished());
-  latch.Open();
-  worker_.reset();  // returns once the thread is parked
+  sleeping->Open();
+  leaving->WaitOpen();
+  worker_.reset();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_TRUE(ui_.events.empty());
   EXPECT_TRUE(game_.ToolExists("ManualUpateVer.txt"));
@@ -125,17 +140,20 @@ TEST_F(UpdateTest, WorkerAbandonedBeforeTheUpdateNeverTouchesTheUiOrTheGame) {
 
 TEST_F(UpdateTest, CloseGuardEndsTheWorkerWhileItWaitsForItsCloseRequest) {
   game_.WritePackage(125, {}, {""});
-  std::atomic<bool> busyAtClose{true};
-  std::atomic<bool> stopped{false};
-  ui_.onClose = [&] {
-    // What the close guard does on the user-interface thread.
-    busyAtClose = worker_->busy();
-    stopped = worker_->Stop(false);
+  // The worker waits in its close request until the user-interface thread (here the test's) has
+  // handled it, as a synchronous cross-thread request does.
+  auto request = std::make_shared<Latch>();
+  ui_.onClose = [request] {
+    auto handled = request;
+    handled->Wait();
   };
   worker_->Start();
-  WaitUntil([&] { return ui_.closeRequests == 1 && worker_->finished(); });
-  EXPECT_FALSE(busyAtClose.load());
-  EXPECT_TRUE(stopped.load());
+  request->WaitReached();
+  // The close guard.
+  EXPECT_FALSE(worker_->busy());
+  EXPECT_TRUE(worker_->Stop(false));
+  EXPECT_TRUE(worker_->finished());
+  request->Open();
   worker_.reset();
   EXPECT_EQ(ui_.events.back(), "close");
 }

@@ -15,7 +15,7 @@ bool AddFiles(PackWriter* writer, const std::string& root, const std::vector<std
   for (const std::string& name : names) {
     std::string source;
     std::string error;
-    if (!ToLibraryName(root + "/" + name, &source, &error)) {
+    if (!ToLibraryNameBelow(root, name, &source, &error)) {
       PrintError(name, error);
       return false;
     }

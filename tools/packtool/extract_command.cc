@@ -6,6 +6,7 @@
 #include "names_file.h"
 #include "open_pack.h"
 #include "pack/pack_writer.h"
+#include "platform/native_names.h"
 #include "tool_paths.h"
 
 namespace {
@@ -50,7 +51,7 @@ bool ExtractOne(PackFile& pack, const ExtractOptions& options, const std::string
     return false;
   }
   std::string output;
-  if (!ToLibraryName(options.outputFolder + "/" + name, &output, &error)) {
+  if (!ToLibraryNameBelow(options.outputFolder, name, &output, &error)) {
     PrintError(name, error);
     return false;
   }
@@ -65,7 +66,9 @@ bool ExtractOne(PackFile& pack, const ExtractOptions& options, const std::string
 }  // namespace
 
 int RunExtract(const ExtractOptions& options) {
-  std::vector<std::string> names = options.names;
+  // Names on the command line are in its encoding; a names file holds the system's bytes.
+  std::vector<std::string> names;
+  for (const std::string& name : options.names) names.push_back(SystemNameFromNative(name));
   if (!options.namesFile.empty()) {
     std::string error;
     if (!LoadNamesFile(options.namesFile, &names, &error)) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/native_names.h"
+
 bool ListFilesBelow(const std::string& folder, std::vector<std::string>* names, std::string* error) {
   namespace fs = std::filesystem;
   std::error_code failure;
@@ -16,7 +18,8 @@ bool ListFilesBelow(const std::string& folder, std::vector<std::string>* names, 
     if (!walk->is_regular_file(failure)) continue;
     std::string relative = walk->path().lexically_relative(root).generic_string();
     std::replace(relative.begin(), relative.end(), '/', '\\');
-    names->push_back(relative);
+    // Entry names are the system's (GBK), the folder's are the operating system's own.
+    names->push_back(SystemNameFromNative(relative));
   }
   if (failure) {
     *error = "cannot read the folder: " + failure.message();

@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "platform/env.h"
+#include "platform/native_names.h"
 
 namespace {
 
@@ -22,7 +23,13 @@ void UseAbsoluteNames() {
   ChangeWorkFolder("");
 }
 
-bool ToLibraryName(const std::string& arg, std::string* name, std::string* error) {
+bool ToLibraryName(const std::string& nativeArg, std::string* name, std::string* error) {
+  return ToLibraryNameBelow(nativeArg, "", name, error);
+}
+
+bool ToLibraryNameBelow(const std::string& folderArg, const std::string& systemName, std::string* name,
+                        std::string* error) {
+  const std::string arg = SystemNameFromNative(folderArg) + (systemName.empty() ? "" : "\\" + systemName);
   std::string full = arg;
   if (!HasDrivePrefix(arg) && !IsRooted(arg)) {
     std::string current;
