@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/printf_format.h"
 #include "update/update_result.h"
 #include "update/update_ui.h"
 #include "update/version_kind.h"
@@ -75,7 +76,7 @@ class UpdateWorker : public WorkerThread {
   static bool FileExists(const char* name);
 
   // Formats into at most 255 bytes; to the status line, or a message box the worker waits for.
-  void Report(bool toStatusLine, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void Report(bool toStatusLine, const char* format, ...) MW_PRINTF_FORMAT(3, 4);
   void SetProgress(int position);
   // The merger's progress: fills the bar from 40 to 100.
   void OnMergeProgress(int32_t done, int32_t total);
