@@ -31,12 +31,14 @@ void Fill(uint8_t* out, uint32_t n, uint64_t seed) {
     state ^= state << 13;
     state ^= state >> 7;
     state ^= state << 17;
-    for (uint32_t b = 0; b < 8 && at + b < n; ++b) out[at + b] = static_cast<uint8_t>(state >> (8 * b));
+    for (uint32_t b = 0; b < 8 && at + b < n; ++b)
+      out[at + b] = static_cast<uint8_t>(state >> (8 * b));
   }
 }
 
 bool WritePack(const char* path, const char* magic, std::vector<PlannedEntry> entries) {
-  std::sort(entries.begin(), entries.end(), [](const PlannedEntry& a, const PlannedEntry& b) { return a.key < b.key; });
+  std::sort(entries.begin(), entries.end(),
+            [](const PlannedEntry& a, const PlannedEntry& b) { return a.key < b.key; });
   TransferStream file;
   if (!file.Open(path, TransferStream::kCreate)) return false;
   StreamWriteBuffer out(&file, 4 << 20);
@@ -45,11 +47,13 @@ bool WritePack(const char* path, const char* magic, std::vector<PlannedEntry> en
   StorePackHeader(head.data(), magic, count, 0);
   uint64_t position = head.size();
   for (uint32_t i = 0; i < count; ++i) {
-    StorePackIndexEntry(head.data() + kPackHeaderSize + static_cast<size_t>(i) * kPackIndexEntrySize,
-                        PackIndexEntry{entries[i].key, static_cast<uint32_t>(position), entries[i].length});
+    StorePackIndexEntry(
+        head.data() + kPackHeaderSize + static_cast<size_t>(i) * kPackIndexEntrySize,
+        PackIndexEntry{entries[i].key, static_cast<uint32_t>(position), entries[i].length});
     position += StoredLength(entries[i].length);
   }
-  if (position > INT32_MAX || !out.Append(head.data(), static_cast<uint32_t>(head.size()))) return false;
+  if (position > INT32_MAX || !out.Append(head.data(), static_cast<uint32_t>(head.size())))
+    return false;
   std::vector<uint8_t> stored;
   for (const PlannedEntry& entry : entries) {
     stored.assign(StoredLength(entry.length), 0);
@@ -68,7 +72,8 @@ bool WritePack(const char* path, const char* magic, std::vector<PlannedEntry> en
 
 int main(int argc, char** argv) {
   if (argc != 6) {
-    std::fprintf(stderr, "usage: %s <target> <update> <target MiB> <entries> <update MiB>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <target> <update> <target MiB> <entries> <update MiB>\n",
+                 argv[0]);
     return 2;
   }
   const uint64_t targetBytes = std::strtoull(argv[3], nullptr, 10) << 20;
@@ -93,7 +98,8 @@ int main(int argc, char** argv) {
   for (uint32_t i = 0; i < replaced; ++i) update.push_back({KeyOf(i * 20), updateLength});
   for (uint32_t i = 0; i < added; ++i) update.push_back({KeyOf(count + i), updateLength});
 
-  if (!WritePack(argv[1], kPackMagicData, target) || !WritePack(argv[2], kPackMagicUpdate, update)) {
+  if (!WritePack(argv[1], kPackMagicData, target) ||
+      !WritePack(argv[2], kPackMagicUpdate, update)) {
     std::fprintf(stderr, "make_merge_data: cannot write the packs\n");
     return 1;
   }

@@ -20,7 +20,8 @@ namespace {
 bool WriteText(const std::string& path, const std::string& text) {
   TransferStream file;
   return file.Open(path.c_str(), TransferStream::kCreate) &&
-         file.Write(text.data(), static_cast<int32_t>(text.size())) == static_cast<int32_t>(text.size());
+         file.Write(text.data(), static_cast<int32_t>(text.size())) ==
+             static_cast<int32_t>(text.size());
 }
 
 }  // namespace

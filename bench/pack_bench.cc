@@ -226,15 +226,39 @@ void BM_WriteSameBytesOnly(benchmark::State& state, bool replaceJustWritten) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pack->plainBytes));
 }
-BENCHMARK_CAPTURE(BM_WriteSameBytesOnly, new_file, false)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK_CAPTURE(BM_WriteSameBytesOnly, replace_just_written, true)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WriteSameBytesOnly, new_file, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_WriteSameBytesOnly, replace_just_written, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
-BENCHMARK_CAPTURE(BM_BareDecodeSameBlocks, zlib, kCodecZlib)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ExtractEveryEntry, zlib, kCodecZlib)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK_CAPTURE(BM_BareDecodeSameBlocks, lzo, kCodecLzo)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ExtractEveryEntry, lzo, kCodecLzo)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK_CAPTURE(BM_BareDecodeSameBlocks, lha, kCodecLha)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ExtractEveryEntry, lha, kCodecLha)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BareDecodeSameBlocks, zlib, kCodecZlib)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ExtractEveryEntry, zlib, kCodecZlib)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_BareDecodeSameBlocks, lzo, kCodecLzo)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ExtractEveryEntry, lzo, kCodecLzo)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_BareDecodeSameBlocks, lha, kCodecLha)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ExtractEveryEntry, lha, kCodecLha)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 constexpr int kLookupEntries = 100000;
 

@@ -38,12 +38,18 @@ class NoUi final : public UpdateUi {
 // The platform's environment whose sleeps return at once.
 class NoSleepEnv final : public Env {
  public:
-  std::unique_ptr<PlatformFile> OpenRead(const char* path) override { return base_->OpenRead(path); }
+  std::unique_ptr<PlatformFile> OpenRead(const char* path) override {
+    return base_->OpenRead(path);
+  }
   std::unique_ptr<PlatformFile> Create(const char* path) override { return base_->Create(path); }
-  std::unique_ptr<PlatformFile> OpenAlways(const char* path) override { return base_->OpenAlways(path); }
+  std::unique_ptr<PlatformFile> OpenAlways(const char* path) override {
+    return base_->OpenAlways(path);
+  }
   bool SetNormalAttributes(const char* path) override { return base_->SetNormalAttributes(path); }
   bool RemoveFile(const char* path) override { return base_->RemoveFile(path); }
-  bool RenameReplace(const char* from, const char* to) override { return base_->RenameReplace(from, to); }
+  bool RenameReplace(const char* from, const char* to) override {
+    return base_->RenameReplace(from, to);
+  }
   bool GetCurrentDir(std::string* out) override { return base_->GetCurrentDir(out); }
   bool SetCurrentDir(const char* path) override { return base_->SetCurrentDir(path); }
   bool NameExists(const char* pattern) override { return base_->NameExists(pattern); }

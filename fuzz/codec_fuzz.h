@@ -31,14 +31,17 @@ inline uint32_t DecodeRoom(CodecType type, uint32_t plainLength) {
 // Decodes arbitrary bytes as one packed block of plain length `plainLength`: the answer must be 1
 // with no more than the room written, or 0 with plain length 0. Returns the plain length, or -1
 // when the codec answered 0.
-inline int64_t DecodeArbitrary(CodecType type, const uint8_t* data, size_t size, uint32_t plainLength) {
+inline int64_t DecodeArbitrary(CodecType type, const uint8_t* data, size_t size,
+                               uint32_t plainLength) {
   Codec* codec = SharedCodec(type);
   std::vector<uint8_t> packed(data, data + size);
   const uint32_t room = DecodeRoom(type, plainLength);
   std::vector<uint8_t> plain(room);
-  CodecBuffers buffers{plain.data(), plainLength, packed.data(), static_cast<uint32_t>(packed.size())};
+  CodecBuffers buffers{plain.data(), plainLength, packed.data(),
+                       static_cast<uint32_t>(packed.size())};
   const int result = codec->Decode(buffers);
-  if (result == 1 ? buffers.plainLength > room : result != 0 || buffers.plainLength != 0) std::abort();
+  if (result == 1 ? buffers.plainLength > room : result != 0 || buffers.plainLength != 0)
+    std::abort();
   return result == 1 ? int64_t{buffers.plainLength} : -1;
 }
 
@@ -53,7 +56,8 @@ inline void RoundTrip(CodecType type, const uint8_t* data, size_t size) {
   CodecBuffers encode{plain.data(), plainLength, packed.data(), 0};
   if (codec->Encode(encode) != 1) std::abort();
   if (encode.packedLength == kCodecBlockSize + 1) return;
-  if (encode.packedLength > packed.size() || (plainLength != 0 && encode.packedLength == 0)) std::abort();
+  if (encode.packedLength > packed.size() || (plainLength != 0 && encode.packedLength == 0))
+    std::abort();
   packed.resize(encode.packedLength);
 
   std::vector<uint8_t> decoded(DecodeRoom(type, plainLength));

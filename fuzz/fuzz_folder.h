@@ -27,7 +27,9 @@ class FuzzFolder {
     const auto count = static_cast<int32_t>(size);
     return file != nullptr && (count == 0 || file->Write(bytes, count) == count);
   }
-  bool Write(const char* name, const std::string& bytes) { return Write(name, bytes.data(), bytes.size()); }
+  bool Write(const char* name, const std::string& bytes) {
+    return Write(name, bytes.data(), bytes.size());
+  }
 
   // Reads a whole file into `out`; false when it is missing or cannot be read completely.
   bool Read(const char* name, std::string* out) {

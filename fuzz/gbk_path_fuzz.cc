@@ -21,7 +21,8 @@ void MakeTree() {
   for (const char* folder : {"Data/Map", "data/map", "\xE6\x9B\xB4\xE6\x96\xB0"}) {
     std::filesystem::create_directories(folder);
   }
-  for (const char* file : {"Data/Map/M1.txt", "data/map/m2.TXT", "\xE6\x9B\xB4\xE6\x96\xB0/\xE4\xB9\x97.txt", "Server.Ini"}) {
+  for (const char* file : {"Data/Map/M1.txt", "data/map/m2.TXT",
+                           "\xE6\x9B\xB4\xE6\x96\xB0/\xE4\xB9\x97.txt", "Server.Ini"}) {
     std::ofstream(file) << "x";
   }
 }

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_folder.h"
-#include "silent_ui.h"
 #include "base/ini_file.h"
 #include "base/little_endian.h"
+#include "fuzz_folder.h"
+#include "silent_ui.h"
 
 namespace {
 
@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzFolder folder;
   const std::vector<uint8_t> file = BuildFile(data, size);
   // Huge plain lengths are sound but slow to decode; they teach the fuzzer nothing.
-  if (file.size() >= 8 && LoadLE32(file.data()) == 0x4B434150 && LoadLE32(file.data() + 4) > kMaxPlainLength) {
+  if (file.size() >= 8 && LoadLE32(file.data()) == 0x4B434150 &&
+      LoadLE32(file.data() + 4) > kMaxPlainLength) {
     return 0;
   }
   if (!folder.Write("fuzz.ini", file.data(), file.size())) std::abort();
@@ -110,7 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string saved = ReadFile(folder, "saved.ini");
 
   IniFile again;
-  if (!again.Load("saved.ini") || !again.Save("again.ini") || ReadFile(folder, "again.ini") != saved) std::abort();
+  if (!again.Load("saved.ini") || !again.Save("again.ini") ||
+      ReadFile(folder, "again.ini") != saved)
+    std::abort();
 
   if ((data[0] & 2) != 0) {
     static const CodecType kSaveTypes[] = {kCodecLha, kCodecLzo, kCodecZlib, kCodecLha};
@@ -119,9 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IniFile::SetIniSaveCodec(0);
     // Texts beyond one codec block are refused rather than written unreadable; a text near the
     // block size may not fit a zlib stream of one block.
-    if (saved.size() > 65536 ? packedSaved != 0 : saved.size() <= 60000 && packedSaved != 1) std::abort();
+    if (saved.size() > 65536 ? packedSaved != 0 : saved.size() <= 60000 && packedSaved != 1)
+      std::abort();
     IniFile unpacked;
-    if (packedSaved && (!unpacked.Load("packed.ini") || !unpacked.Save("again.ini") || ReadFile(folder, "again.ini") != saved)) {
+    if (packedSaved && (!unpacked.Load("packed.ini") || !unpacked.Save("again.ini") ||
+                        ReadFile(folder, "again.ini") != saved)) {
       std::abort();
     }
   }

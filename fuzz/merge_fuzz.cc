@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_folder.h"
 #include "base/little_endian.h"
+#include "fuzz_folder.h"
 #include "pack/pack_file.h"
 #include "pack/pack_merger.h"
 

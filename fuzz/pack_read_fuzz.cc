@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_folder.h"
 #include "base/data_file.h"
 #include "base/file_source.h"
 #include "base/little_endian.h"
 #include "base/paths.h"
+#include "fuzz_folder.h"
 #include "pack/pack_file.h"
 #include "pack/pack_format.h"
 #include "pack/pack_list.h"
@@ -33,7 +33,8 @@ void WritePack(FuzzFolder& folder, std::string bytes) {
     for (uint32_t i = 0; i < count && i < kMaxEntriesRead; ++i) {
       const size_t at = kPackHeaderSize + static_cast<size_t>(i) * kPackIndexEntrySize;
       if (at + 4 > bytes.size()) break;
-      StoreLE32(reinterpret_cast<uint8_t*>(bytes.data()) + at, PackKeyForName(EntryName(i).c_str()));
+      StoreLE32(reinterpret_cast<uint8_t*>(bytes.data()) + at,
+                PackKeyForName(EntryName(i).c_str()));
     }
   }
   if (!folder.Write("fuzz.pack", bytes)) std::abort();

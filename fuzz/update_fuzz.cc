@@ -46,12 +46,18 @@ class SilentUi final : public UpdateUi {
 // The platform's environment without sleeps.
 class NoSleepEnv final : public Env {
  public:
-  std::unique_ptr<PlatformFile> OpenRead(const char* path) override { return base_->OpenRead(path); }
+  std::unique_ptr<PlatformFile> OpenRead(const char* path) override {
+    return base_->OpenRead(path);
+  }
   std::unique_ptr<PlatformFile> Create(const char* path) override { return base_->Create(path); }
-  std::unique_ptr<PlatformFile> OpenAlways(const char* path) override { return base_->OpenAlways(path); }
+  std::unique_ptr<PlatformFile> OpenAlways(const char* path) override {
+    return base_->OpenAlways(path);
+  }
   bool SetNormalAttributes(const char* path) override { return base_->SetNormalAttributes(path); }
   bool RemoveFile(const char* path) override { return base_->RemoveFile(path); }
-  bool RenameReplace(const char* from, const char* to) override { return base_->RenameReplace(from, to); }
+  bool RenameReplace(const char* from, const char* to) override {
+    return base_->RenameReplace(from, to);
+  }
   bool GetCurrentDir(std::string* out) override { return base_->GetCurrentDir(out); }
   bool SetCurrentDir(const char* path) override { return base_->SetCurrentDir(path); }
   bool NameExists(const char* pattern) override { return base_->NameExists(pattern); }
@@ -102,8 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string patch = TakePart(data, size);
   const std::string package(reinterpret_cast<const char*>(data), size);
   if (serverIni.empty()) {
-    serverIni = "[Environment]\r\nUpdate Version=124\r\nUpdate RootVer=1\r\nUpdate ToolVer=1\r\n"
-                "Update AppeVer=1\r\n";
+    serverIni =
+        "[Environment]\r\nUpdate Version=124\r\nUpdate RootVer=1\r\nUpdate ToolVer=1\r\n"
+        "Update AppeVer=1\r\n";
   }
 
   std::error_code ignored;

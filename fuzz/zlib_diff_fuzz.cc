@@ -39,16 +39,20 @@ std::vector<uint8_t> WrapRawDeflate(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static CodecHandle codec(kCodecZlib);
-  std::vector<uint8_t> packed = size != 0 && (data[0] & 1) != 0 ? WrapRawDeflate(data + 1, size - 1)
-                                                                  : std::vector<uint8_t>(data, data + size);
+  std::vector<uint8_t> packed = size != 0 && (data[0] & 1) != 0
+                                    ? WrapRawDeflate(data + 1, size - 1)
+                                    : std::vector<uint8_t>(data, data + size);
   std::vector<uint8_t> codecPlain(kCodecBlockSize, 0);
   std::vector<uint8_t> referencePlain(kCodecBlockSize, 0);
-  CodecBuffers viaCodec{codecPlain.data(), 777, packed.data(), static_cast<uint32_t>(packed.size())};
-  CodecBuffers viaUncompress{referencePlain.data(), 777, packed.data(), static_cast<uint32_t>(packed.size())};
+  CodecBuffers viaCodec{codecPlain.data(), 777, packed.data(),
+                        static_cast<uint32_t>(packed.size())};
+  CodecBuffers viaUncompress{referencePlain.data(), 777, packed.data(),
+                             static_cast<uint32_t>(packed.size())};
   int codecResult = codec->Decode(viaCodec);
   int referenceResult = ZlibUncompressBlock(viaUncompress);
   if (codecResult != referenceResult || viaCodec.plainLength != viaUncompress.plainLength) abort();
-  if (codecResult == 1 && std::memcmp(codecPlain.data(), referencePlain.data(), viaCodec.plainLength) != 0) {
+  if (codecResult == 1 &&
+      std::memcmp(codecPlain.data(), referencePlain.data(), viaCodec.plainLength) != 0) {
     abort();
   }
   return 0;

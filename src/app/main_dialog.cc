@@ -14,7 +14,8 @@ constexpr int kPollMs = 100;
 
 }  // namespace
 
-MainDialog::MainDialog(TerminalScreen* screen, StartupGuard* guard) : screen_(screen), guard_(guard) {}
+MainDialog::MainDialog(TerminalScreen* screen, StartupGuard* guard)
+    : screen_(screen), guard_(guard) {}
 
 MainDialog::Result MainDialog::Run() {
   // The window is not shown yet during this wait and the checks.
@@ -45,7 +46,8 @@ MainDialog::Result MainDialog::Run() {
 
 bool MainDialog::NextEvent(int timeoutMs, Event* event) {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (!changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !events_.empty(); })) {
+  if (!changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                         [this] { return !events_.empty(); })) {
     return false;
   }
   *event = events_.front();
@@ -89,7 +91,9 @@ int MainDialog::ExitStatus(bool interrupted) const {
 
 void MainDialog::SetStatus(const char* text) { screen_->SetStatus(text); }
 
-void MainDialog::ShowMessage(const char* text, const char* caption, BoxIcon) { screen_->ShowBox(text, caption); }
+void MainDialog::ShowMessage(const char* text, const char* caption, BoxIcon) {
+  screen_->ShowBox(text, caption);
+}
 
 void MainDialog::SetProgressRange(int lower, int upper) { screen_->SetRange(lower, upper); }
 

@@ -5,7 +5,9 @@
 
 namespace {
 
-bool WindowExists(const char* title) { return CurrentUiServices()->FindTopWindow(nullptr, title) != nullptr; }
+bool WindowExists(const char* title) {
+  return CurrentUiServices()->FindTopWindow(nullptr, title) != nullptr;
+}
 
 bool Refuse(const char* text) {
   CurrentUiServices()->ShowMessageBox(nullptr, text, app_text::kGuardCaption);

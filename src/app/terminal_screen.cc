@@ -92,7 +92,8 @@ void TerminalScreen::DrawWindow() {
   out += std::string(GbkPrefix(status_, columns)) + "\n";
   const int barColumns = std::min(kBarColumns, columns - 7);
   const int span = std::max(upper_ - lower_, 1);
-  const int filled = static_cast<int>(static_cast<long long>(position_ - lower_) * barColumns / span);
+  const int filled =
+      static_cast<int>(static_cast<long long>(position_ - lower_) * barColumns / span);
   const int percent = static_cast<int>(static_cast<long long>(position_ - lower_) * 100 / span);
   char number[8];
   std::snprintf(number, sizeof number, "%3d%%", percent);
@@ -133,7 +134,9 @@ void TerminalScreen::ShowBox(const char* text, const char* caption) {
       DrawBox(Text(text), Text(caption));
       boxShown_ = true;
     } else {
-      std::string line = caption != nullptr && caption[0] != '\0' ? "message [" + Text(caption) + "]: " : "message: ";
+      std::string line = caption != nullptr && caption[0] != '\0'
+                             ? "message [" + Text(caption) + "]: "
+                             : "message: ";
       Print(line + Text(text) + "\n");
     }
     std::fflush(stdout);

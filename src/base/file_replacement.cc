@@ -17,7 +17,8 @@ int FileReplacement::ReplaceContents(const char* name, const uint8_t* head, int3
 
 bool FileReplacement::Create(const char* target, const char* suffix) {
   Discard();
-  if (target == nullptr || target[0] == '\0' || suffix == nullptr || suffix[0] == '\0') return false;
+  if (target == nullptr || target[0] == '\0' || suffix == nullptr || suffix[0] == '\0')
+    return false;
   target_ = target;
   temporary_ = target_ + suffix;
   // From here on the temporary name is ours to delete, even when the file could not be opened.

@@ -6,12 +6,12 @@
 #include "base/data_file.h"
 #include "base/debug_output.h"
 #include "base/file_replacement.h"
+#include "base/ini_packer.h"
 #include "base/ini_text_parser.h"
 #include "base/ini_text_writer.h"
 #include "base/ini_value_text.h"
 #include "base/mem_block.h"
 #include "base/mem_utils.h"
-#include "base/ini_packer.h"
 #include "base/packed_ini_header.h"
 #include "base/text_utils.h"
 
@@ -99,7 +99,9 @@ const char* IniFile::FindValue(const char* section, const char* key) const {
   return found != nullptr ? found->value : nullptr;
 }
 
-int IniFile::HasSection(const char* section) const { return FindSection(section) != nullptr ? 1 : 0; }
+int IniFile::HasSection(const char* section) const {
+  return FindSection(section) != nullptr ? 1 : 0;
+}
 
 void IniFile::ClearSection(const char* section) {
   if (IniSection* node = FindSection(section)) node->keys.next = nullptr;
@@ -167,7 +169,8 @@ int IniFile::GetTextOr(const char* section, const char* key, const char* default
   return 0;
 }
 
-int IniFile::GetInt(const char* section, const char* key, int32_t defaultValue, int32_t* out) const {
+int IniFile::GetInt(const char* section, const char* key, int32_t defaultValue,
+                    int32_t* out) const {
   const char* value = FindValue(section, key);
   *out = value != nullptr ? IniTextToInt(value) : defaultValue;
   return value != nullptr ? 1 : 0;

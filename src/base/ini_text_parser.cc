@@ -32,7 +32,8 @@ int ParseIniText(IniFile& ini, char* text, int32_t length) {
       TextCopyMax(section, line, kSectionNameSize - 1);
     } else if (IsKeyStart(first)) {
       // A line without '=' is a key with an empty value.
-      auto* equals = static_cast<char*>(std::memchr(line, '=', static_cast<size_t>(lineEnd - line)));
+      auto* equals =
+          static_cast<char*>(std::memchr(line, '=', static_cast<size_t>(lineEnd - line)));
       const char* value = lineEnd;
       if (equals != nullptr) {
         *equals = '\0';

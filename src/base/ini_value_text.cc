@@ -44,9 +44,13 @@ int HexDigit(char c) { return c >= '0' && c <= '9' ? c - '0' : c - 55; }
 
 }  // namespace
 
-int32_t IniTextToInt(const char* value) { return DecimalToInt(ValuePrefix<kNumberChars>(value).text()); }
+int32_t IniTextToInt(const char* value) {
+  return DecimalToInt(ValuePrefix<kNumberChars>(value).text());
+}
 
-float IniTextToFloat(const char* value) { return DecimalToFloat(ValuePrefix<kNumberChars>(value).text()); }
+float IniTextToFloat(const char* value) {
+  return DecimalToFloat(ValuePrefix<kNumberChars>(value).text());
+}
 
 void IniTextToIntPair(const char* value, int32_t* first, int32_t* second) {
   ValuePrefix<kNumberChars> prefix(value);

@@ -72,7 +72,8 @@ MemList& List() {
 
 void* g_MemAlloc(int32_t size) {
   MemList& list = List();
-  void* raw = size < 0 ? nullptr : ProcessHeapAlloc(sizeof(BlockHeader) + static_cast<size_t>(size));
+  void* raw =
+      size < 0 ? nullptr : ProcessHeapAlloc(sizeof(BlockHeader) + static_cast<size_t>(size));
   if (raw == nullptr) {
     ErrorBox("g_MemAlloc() Failed, Size = %d", size);
     return nullptr;

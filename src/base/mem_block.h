@@ -12,7 +12,8 @@ class MemBlock {
 
   // The same size keeps the block and its contents; otherwise the old block is released and a
   // new one of exactly n bytes taken. Null, with the block left empty, when that fails. An empty
-  // block asked for 0 bytes stays empty and gives null; a held block asked for 0 becomes a 0-byte block.
+  // block asked for 0 bytes stays empty and gives null; a held block asked for 0 becomes a 0-byte
+  // block.
   uint8_t* Resize(int32_t n);
   void Release();
   void Zero();

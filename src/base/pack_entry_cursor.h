@@ -17,9 +17,9 @@ struct PackEntryCursor {
     packIndex = -1;
   }
 
-  MemBlock blockBuffer;   // one decoded block, 65,536 bytes
-  MemBlock packedBuffer;  // one packed block as read from the pack
-  MemBlock tableBuffer;   // the entry's block table
+  MemBlock blockBuffer;      // one decoded block, 65,536 bytes
+  MemBlock packedBuffer;     // one packed block as read from the pack
+  MemBlock tableBuffer;      // the entry's block table
   uint32_t entryStart = 0;   // pack offset of the first block, just after the table
   uint32_t entryLength = 0;  // plain length
   uint32_t position = 0;     // read position in the entry

@@ -4,7 +4,8 @@
 // `formatIndex` and `firstArgument` count the function's parameters from 1. Compilers without
 // the check get nothing.
 #if defined(__GNUC__) || defined(__clang__)
-#define MW_PRINTF_FORMAT(formatIndex, firstArgument) __attribute__((format(printf, formatIndex, firstArgument)))
+#define MW_PRINTF_FORMAT(formatIndex, firstArgument) \
+  __attribute__((format(printf, formatIndex, firstArgument)))
 #else
 #define MW_PRINTF_FORMAT(formatIndex, firstArgument)
 #endif

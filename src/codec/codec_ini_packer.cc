@@ -14,7 +14,8 @@ namespace {
 // Room for whatever a codec may produce: a whole block for the block codecs, the plain length
 // it is asked for (LHA), the packed length (store), and two spare bytes behind the text.
 uint64_t DecodeCapacity(uint32_t plainLength, uint32_t packedLength) {
-  return std::max<uint64_t>({kCodecBlockSize, uint64_t{plainLength} + 2, uint64_t{packedLength} + 2});
+  return std::max<uint64_t>(
+      {kCodecBlockSize, uint64_t{plainLength} + 2, uint64_t{packedLength} + 2});
 }
 
 char* UnpackFailed(const char* path) {
@@ -23,12 +24,14 @@ char* UnpackFailed(const char* path) {
 }
 
 // True when the stream decodes to exactly the text.
-bool DecodesBack(Codec& codec, const uint8_t* text, uint32_t length, uint8_t* stream, uint32_t streamLength) {
+bool DecodesBack(Codec& codec, const uint8_t* text, uint32_t length, uint8_t* stream,
+                 uint32_t streamLength) {
   MemBlock plain;
   const uint64_t capacity = DecodeCapacity(length, streamLength);
   if (capacity > INT32_MAX || plain.Resize(static_cast<int32_t>(capacity)) == nullptr) return false;
   CodecBuffers buffers{plain.Data(), length, stream, streamLength};
-  return codec.Decode(buffers) && buffers.plainLength == length && g_MemEqual(plain.Data(), text, length);
+  return codec.Decode(buffers) && buffers.plainLength == length &&
+         g_MemEqual(plain.Data(), text, length);
 }
 
 CodecIniPacker g_codecIniPacker;
@@ -55,9 +58,11 @@ char* CodecIniPacker::Unpack(MemStack& stack, uint8_t* image, int32_t imageLengt
   if (capacity > INT32_MAX) return UnpackFailed(path);
   auto* plain = static_cast<uint8_t*>(stack.Alloc(static_cast<int32_t>(capacity)));
   if (plain == nullptr) return nullptr;
-  CodecBuffers buffers{plain, header.plainLength, image + kPackedIniHeaderSize, header.packedLength};
+  CodecBuffers buffers{plain, header.plainLength, image + kPackedIniHeaderSize,
+                       header.packedLength};
   // A failed decode fails the load even when it claims the expected length.
-  if (!codec->Decode(buffers) || buffers.plainLength != header.plainLength) return UnpackFailed(path);
+  if (!codec->Decode(buffers) || buffers.plainLength != header.plainLength)
+    return UnpackFailed(path);
   *textLength = static_cast<int32_t>(header.plainLength);
   return reinterpret_cast<char*>(plain);
 }
@@ -79,7 +84,8 @@ int CodecIniPacker::Save(const char* path, const uint8_t* text, int32_t length, 
     return 0;
   }
   uint8_t header[kPackedIniHeaderSize];
-  StorePackedIniHeader(header, PackedIniHeader{kPackedIniMagic, plainLength, buffers.packedLength, type});
+  StorePackedIniHeader(header,
+                       PackedIniHeader{kPackedIniMagic, plainLength, buffers.packedLength, type});
   return FileReplacement::ReplaceContents(path, header, kPackedIniHeaderSize, packed.Data(),
-                             static_cast<int32_t>(buffers.packedLength));
+                                          static_cast<int32_t>(buffers.packedLength));
 }

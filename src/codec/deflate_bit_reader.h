@@ -16,8 +16,10 @@ class DeflateBitReader {
   // Tops the buffer up to at least 56 bits from a whole word of data; HasFastRoom() must hold.
   void RefillFast() { RefillFast(data_, position_, bitCount_, buffer_); }
   // The same on a reader's state held elsewhere (see Resume): 8 bytes at `position` must exist.
-  static void RefillFast(const uint8_t* data, uint32_t& position, uint32_t& bitCount, uint64_t& buffer) {
-    uint64_t word = LoadLE32(data + position) | (static_cast<uint64_t>(LoadLE32(data + position + 4)) << 32);
+  static void RefillFast(const uint8_t* data, uint32_t& position, uint32_t& bitCount,
+                         uint64_t& buffer) {
+    uint64_t word =
+        LoadLE32(data + position) | (static_cast<uint64_t>(LoadLE32(data + position + 4)) << 32);
     buffer |= word << bitCount;
     position += (63 - bitCount) >> 3;
     bitCount |= 56;

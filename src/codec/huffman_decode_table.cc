@@ -14,7 +14,8 @@ uint32_t ReverseBits(uint32_t code, uint32_t length) {
 }  // namespace
 
 template <uint32_t kPrimaryBits, uint32_t kSymbols>
-HuffmanCodeShape HuffmanDecodeTable<kPrimaryBits, kSymbols>::Build(const uint8_t* lengths, uint32_t count,
+HuffmanCodeShape HuffmanDecodeTable<kPrimaryBits, kSymbols>::Build(const uint8_t* lengths,
+                                                                   uint32_t count,
                                                                    const uint32_t* symbolEntries) {
   if (count > kSymbols) count = kSymbols;
   uint32_t lengthCounts[kMaxCodeBits + 1] = {};
@@ -48,7 +49,8 @@ HuffmanCodeShape HuffmanDecodeTable<kPrimaryBits, kSymbols>::Build(const uint8_t
       nextSubtable += kSubtableMask + 1;
     }
     uint32_t base = HuffmanEntry::ValueOf(link);
-    for (uint32_t i = reversed >> kPrimaryBits; i <= kSubtableMask; i += 1u << (length - kPrimaryBits)) {
+    for (uint32_t i = reversed >> kPrimaryBits; i <= kSubtableMask;
+         i += 1u << (length - kPrimaryBits)) {
       table_[base + i] = entry;
     }
   }

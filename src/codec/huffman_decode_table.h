@@ -23,7 +23,8 @@ class HuffmanDecodeTable {
   // The entry for the next codeword; `bits` must hold at least 15 valid bits.
   uint32_t Lookup(uint64_t bits) const {
     uint32_t entry = Primary(bits);
-    if (HuffmanEntry::KindOf(entry) == HuffmanEntry::kLink) [[unlikely]] entry = Secondary(entry, bits);
+    if (HuffmanEntry::KindOf(entry) == HuffmanEntry::kLink) [[unlikely]]
+      entry = Secondary(entry, bits);
     return entry;
   }
   // The two steps of Lookup, for walks that test for special entries anyway: the primary entry,
@@ -39,7 +40,7 @@ class HuffmanDecodeTable {
   static constexpr uint32_t kSubtableMask = (1u << kSubtableBits) - 1;
 
   // The primary table, then at most one subtable per symbol.
-  std::array<uint32_t, (1u << kPrimaryBits) + kSymbols * (1u << kSubtableBits)> table_;
+  std::array<uint32_t, (1u << kPrimaryBits) + kSymbols*(1u << kSubtableBits)> table_;
 };
 
 // The tables deflate needs: the precode (codewords of at most 7 bits), distance codes, and

@@ -12,11 +12,11 @@ int ZlibBlockDecoder::Decode(CodecBuffers& buffers) {
   if (decompressor_ == nullptr) return ZlibUncompressBlock(buffers);
   size_t consumed = 0;
   size_t produced = 0;
-  bool decoded = libdeflate_zlib_decompress_ex(decompressor_.get(), buffers.packedData,
-                                               buffers.packedLength, buffers.plainData,
-                                               kCodecBlockSize, &consumed,
-                                               &produced) == LIBDEFLATE_SUCCESS &&
-                 strictScan_.Passes(buffers.packedData, static_cast<uint32_t>(consumed));
+  bool decoded =
+      libdeflate_zlib_decompress_ex(decompressor_.get(), buffers.packedData, buffers.packedLength,
+                                    buffers.plainData, kCodecBlockSize, &consumed,
+                                    &produced) == LIBDEFLATE_SUCCESS &&
+      strictScan_.Passes(buffers.packedData, static_cast<uint32_t>(consumed));
   buffers.plainLength = decoded ? static_cast<uint32_t>(produced) : 0;
   return decoded ? 1 : 0;
 }

@@ -1,7 +1,7 @@
 #include "codec/zlib_strict_scan.h"
 
-#include "codec/deflate_bit_reader.h"
 #include "base/little_endian.h"
+#include "codec/deflate_bit_reader.h"
 
 namespace {
 
@@ -14,7 +14,8 @@ constexpr uint32_t kEndOfBlock = 256;
 // What zlib's inflate accepts in a dynamic block header.
 constexpr uint32_t kMaxDeclaredLiterals = 286;
 constexpr uint32_t kMaxDeclaredDistances = 30;
-constexpr uint32_t kPrecodeOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+constexpr uint32_t kPrecodeOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                        11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 struct SymbolEntries {
   uint32_t literals[kLiteralSymbols];
@@ -103,7 +104,8 @@ bool ZlibStrictScan::ReadDynamicCodes(DeflateBitReader& in, bool final, bool* mu
   if (literalCount > kMaxDeclaredLiterals || distanceCount > kMaxDeclaredDistances) return false;
 
   uint8_t precodeLengths[19] = {};
-  for (uint32_t i = 0; i < precodeCount; ++i) precodeLengths[kPrecodeOrder[i]] = static_cast<uint8_t>(in.Take(3));
+  for (uint32_t i = 0; i < precodeCount; ++i)
+    precodeLengths[kPrecodeOrder[i]] = static_cast<uint8_t>(in.Take(3));
   if (precode_.Build(precodeLengths, 19, kEntries.precode).shape != Shape::kComplete) return false;
 
   uint8_t lengths[kMaxDeclaredLiterals + kMaxDeclaredDistances] = {};
@@ -136,8 +138,8 @@ bool ZlibStrictScan::ReadDynamicCodes(DeflateBitReader& in, bool final, bool* mu
   HuffmanCodeShape literalCode = HuffmanCodeShape::Measure(lengths, literalCount);
   HuffmanCodeShape distanceCode = HuffmanCodeShape::Measure(lengths + literalCount, distanceCount);
   if (!Acceptable(literalCode, false) || !Acceptable(distanceCode, true)) return false;
-  *mustWalk = !final || literalCode.shape != Shape::kComplete ||
-              distanceCode.shape != Shape::kComplete;
+  *mustWalk =
+      !final || literalCode.shape != Shape::kComplete || distanceCode.shape != Shape::kComplete;
   if (*mustWalk) {
     literals_.Build(lengths, literalCount, kEntries.literals);
     distances_.Build(lengths + literalCount, distanceCount, kEntries.distances);
@@ -168,13 +170,15 @@ bool ZlibStrictScan::WalkBlock(DeflateBitReader& reader, const LiteralDecodeTabl
   while (reader.size() >= 8 && position <= fastLimit) {
     refill();
     entry = literals.Primary(buffer);
-    if (Entry::IsSpecial(entry) && !resolve(entry)) [[unlikely]] break;
+    if (Entry::IsSpecial(entry) && !resolve(entry)) [[unlikely]]
+      break;
     drop(entry);
     if (!Entry::DistanceFollows(entry)) {
       // A literal takes at most 15 of the 56 bits: the next literal/length symbol, with its
       // extra bits, fits without a refill.
       entry = literals.Primary(buffer);
-      if (Entry::IsSpecial(entry) && !resolve(entry)) [[unlikely]] break;
+      if (Entry::IsSpecial(entry) && !resolve(entry)) [[unlikely]]
+        break;
       if (!Entry::DistanceFollows(entry)) {
         drop(entry);
         continue;

@@ -4,7 +4,8 @@
 
 int ZlibUncompressBlock(CodecBuffers& buffers) {
   uLongf plainLength = kCodecBlockSize;
-  int result = uncompress(buffers.plainData, &plainLength, buffers.packedData, buffers.packedLength);
+  int result =
+      uncompress(buffers.plainData, &plainLength, buffers.packedData, buffers.packedLength);
   if (result != Z_OK) {
     buffers.plainLength = 0;
     return 0;

@@ -6,11 +6,13 @@ PackBlockStatus ReadPackBlock(PackFile& pack, uint32_t offset, uint16_t tableVal
                               uint32_t plainLength, uint8_t* packed, uint8_t* destination,
                               uint32_t* decodedLength) {
   // Seeks take a signed 32-bit distance.
-  if (offset > INT32_MAX || pack.Seek(static_cast<int32_t>(offset), 0) != static_cast<int32_t>(offset)) {
+  if (offset > INT32_MAX ||
+      pack.Seek(static_cast<int32_t>(offset), 0) != static_cast<int32_t>(offset)) {
     return PackBlockStatus::kUnreachable;
   }
   const auto stored = static_cast<int32_t>(PackStoredBlockSize(tableValue));
-  if (pack.Read(tableValue == 0 ? destination : packed, stored) != stored) return PackBlockStatus::kShort;
+  if (pack.Read(tableValue == 0 ? destination : packed, stored) != stored)
+    return PackBlockStatus::kShort;
   if (tableValue == 0) return PackBlockStatus::kOk;
   if (!pack.HasCodec()) return PackBlockStatus::kNoCodec;
   CodecBuffers record{destination, plainLength, packed, tableValue};

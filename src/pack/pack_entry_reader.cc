@@ -28,7 +28,8 @@ int PackEntryReader::Open(const char* name) {
   c.blockView = c.blockBuffer.Data();
   c.tableView = c.tableBuffer.Data();
   // The whole table must be read: a pack cut short fails the open.
-  if (list_.SeekCurrent(static_cast<int32_t>(c.entryStart), 0) != static_cast<int64_t>(c.entryStart) ||
+  if (list_.SeekCurrent(static_cast<int32_t>(c.entryStart), 0) !=
+          static_cast<int64_t>(c.entryStart) ||
       list_.ReadCurrent(c.tableView, tableBytes) != tableBytes) {
     c.Release();
     return 0;

@@ -38,7 +38,8 @@ inline PackHeader LoadPackHeader(const uint8_t* bytes) {
   return header;
 }
 
-inline void StorePackHeader(uint8_t* bytes, const char* magic, uint32_t entryCount, int32_t codecType) {
+inline void StorePackHeader(uint8_t* bytes, const char* magic, uint32_t entryCount,
+                            int32_t codecType) {
   g_MemCopyBytes(bytes, magic, 8);
   StoreLE32(bytes + 8, entryCount);
   StoreLE32(bytes + 12, static_cast<uint32_t>(codecType));
@@ -56,7 +57,8 @@ inline void StorePackIndexEntry(uint8_t* bytes, const PackIndexEntry& entry) {
 
 // Blocks of an entry of the given plain length: (length + 65,535) / 65,536.
 inline uint32_t PackBlockCount(uint32_t length) {
-  return static_cast<uint32_t>((static_cast<uint64_t>(length) + kPackBlockSize - 1) / kPackBlockSize);
+  return static_cast<uint32_t>((static_cast<uint64_t>(length) + kPackBlockSize - 1) /
+                               kPackBlockSize);
 }
 
 // The bytes a block takes in the pack: its table value, or a full block for 0.
@@ -68,6 +70,7 @@ inline uint32_t PackStoredBlockSize(uint16_t tableValue) {
 // `table`) and the blocks it describes.
 inline uint64_t PackStoredLength(const uint8_t* table, uint32_t blockCount) {
   uint64_t stored = 2 * static_cast<uint64_t>(blockCount);
-  for (uint32_t block = 0; block < blockCount; ++block) stored += PackStoredBlockSize(LoadLE16(table + 2 * block));
+  for (uint32_t block = 0; block < blockCount; ++block)
+    stored += PackStoredBlockSize(LoadLE16(table + 2 * block));
   return stored;
 }

@@ -65,8 +65,9 @@ int PackList::LoadListFile(const char* path) {
     char name[kListTextSize];
     if (!listFile.GetTextOr("Package", key, "", name, kListTextSize - 1)) break;
     // A pack that fails keeps its slot, closed, so that the next key is the next number.
-    DebugPrint(packs_[count_].Open(name) ? "PakList Open : %s ... Ok" : "PakList Open : %s ... Fail",
-               name);
+    DebugPrint(
+        packs_[count_].Open(name) ? "PakList Open : %s ... Ok" : "PakList Open : %s ... Fail",
+        name);
     ++count_;
   }
   return 1;

@@ -84,12 +84,14 @@ bool PackMerger::OpenTarget(const char* name, int mode) {
     stream_.Close();
     return false;
   }
-  if (indexBytes > 0 && stream_.Read(index.Data(), static_cast<int32_t>(indexBytes)) != indexBytes) {
+  if (indexBytes > 0 &&
+      stream_.Read(index.Data(), static_cast<int32_t>(indexBytes)) != indexBytes) {
     stream_.Close();
     return false;
   }
   for (uint32_t i = 0; i < fields.entryCount; ++i) {
-    PackIndexEntry entry = LoadPackIndexEntry(index.Data() + static_cast<int64_t>(i) * kPackIndexEntrySize);
+    PackIndexEntry entry =
+        LoadPackIndexEntry(index.Data() + static_cast<int64_t>(i) * kPackIndexEntrySize);
     targetIndex_[entry.key] = entry;
   }
   targetCount_ = fields.entryCount;
@@ -118,7 +120,8 @@ bool PackMerger::PlanUpdate(const uint8_t* image, int64_t length, std::vector<Up
   // Raw blocks read alike whatever the codec; a packed block of another codec would be
   // unreadable in the target.
   const bool otherCodec = stream_.IsOpen() && header.codecType != targetCodec_;
-  if (kPackHeaderSize + static_cast<int64_t>(header.entryCount) * kPackIndexEntrySize > length) return false;
+  if (kPackHeaderSize + static_cast<int64_t>(header.entryCount) * kPackIndexEntrySize > length)
+    return false;
   std::unordered_set<uint32_t> keys;
   *totalBytes = 0;
   // From the last index entry back, so that the later of two entries with one key is the one taken.
@@ -130,7 +133,8 @@ bool PackMerger::PlanUpdate(const uint8_t* image, int64_t length, std::vector<Up
     const int64_t stored = StoredLengthInImage(image, length, entry);
     if (stored < 0) return false;
     if (!keys.insert(entry.key).second) continue;
-    if (otherCodec && HasPackedBlock(image + entry.offset, PackBlockCount(entry.length))) return false;
+    if (otherCodec && HasPackedBlock(image + entry.offset, PackBlockCount(entry.length)))
+      return false;
     pieces->push_back(UpdatePiece{entry, static_cast<uint32_t>(stored)});
     *totalBytes += stored;
   }
@@ -156,14 +160,16 @@ bool PackMerger::LoadUpdate(const uint8_t* image, int64_t length) {
   return true;
 }
 
-bool PackMerger::MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetSize, MemBlock* table,
-                                    uint32_t* storedLength) {
+bool PackMerger::MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetSize,
+                                    MemBlock* table, uint32_t* storedLength) {
   const uint32_t blocks = PackBlockCount(entry.length);
   const int64_t tableBytes = 2 * static_cast<int64_t>(blocks);
   if (entry.offset > kMaxStoredFormStart || entry.offset + tableBytes > targetSize) return false;
   // One buffer serves all entries; it grows only for a longer table.
-  if (table->Size() < tableBytes && table->Resize(static_cast<int32_t>(tableBytes)) == nullptr) return false;
-  if (stream_.ReadAt(entry.offset, table->Data(), static_cast<int32_t>(tableBytes)) != tableBytes) return false;
+  if (table->Size() < tableBytes && table->Resize(static_cast<int32_t>(tableBytes)) == nullptr)
+    return false;
+  if (stream_.ReadAt(entry.offset, table->Data(), static_cast<int32_t>(tableBytes)) != tableBytes)
+    return false;
   const auto stored = static_cast<int64_t>(PackStoredLength(table->Data(), blocks));
   if (entry.offset + stored > targetSize) return false;
   *storedLength = static_cast<uint32_t>(stored);
@@ -188,7 +194,8 @@ bool PackMerger::ReadKeptEntries(std::vector<OutputEntry>* kept) {
   return true;
 }
 
-void PackMerger::MergeInKeyOrder(const std::vector<OutputEntry>& kept, std::vector<OutputEntry>* entries) const {
+void PackMerger::MergeInKeyOrder(const std::vector<OutputEntry>& kept,
+                                 std::vector<OutputEntry>* entries) const {
   entries->reserve(kept.size() + merged_.size());
   auto next = kept.begin();
   for (const auto& [key, update] : merged_) {
@@ -209,8 +216,9 @@ bool PackMerger::WriteNewPack(const std::vector<OutputEntry>& entries, PlatformF
   for (uint32_t i = 0; i < count; ++i) {
     if (position > kMaxStoredFormStart) return false;
     const OutputEntry& entry = entries[i];
-    StorePackIndexEntry(head.Data() + kPackHeaderSize + static_cast<int64_t>(i) * kPackIndexEntrySize,
-                        PackIndexEntry{entry.key, static_cast<uint32_t>(position), entry.length});
+    StorePackIndexEntry(
+        head.Data() + kPackHeaderSize + static_cast<int64_t>(i) * kPackIndexEntrySize,
+        PackIndexEntry{entry.key, static_cast<uint32_t>(position), entry.length});
     position += entry.storedLength;
   }
 
@@ -229,12 +237,15 @@ bool PackMerger::WriteNewPack(const std::vector<OutputEntry>& entries, PlatformF
       // Kept entries that lie back to back in the target are copied as one run.
       uint64_t runBytes = entry.storedLength;
       while (last < count && entries[last].bytes == nullptr &&
-             entries[last].targetOffset == entries[last - 1].targetOffset + static_cast<uint64_t>(entries[last - 1].storedLength) &&
+             entries[last].targetOffset ==
+                 entries[last - 1].targetOffset +
+                     static_cast<uint64_t>(entries[last - 1].storedLength) &&
              runBytes + entries[last].storedLength <= kMaxStoredFormStart) {
         runBytes += entries[last].storedLength;
         ++last;
       }
-      copied = (targetPosition == entry.targetOffset || stream_.Seek(static_cast<int32_t>(entry.targetOffset), 0) == 0) &&
+      copied = (targetPosition == entry.targetOffset ||
+                stream_.Seek(static_cast<int32_t>(entry.targetOffset), 0) == 0) &&
                output.CopyFrom(&stream_, static_cast<uint32_t>(runBytes));
       targetPosition = copied ? static_cast<int64_t>(entry.targetOffset + runBytes) : -1;
     }

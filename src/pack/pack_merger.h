@@ -73,11 +73,14 @@ class PackMerger {
     uint32_t storedLength;
   };
 
-  bool PlanUpdate(const uint8_t* image, int64_t length, std::vector<UpdatePiece>* pieces, int64_t* totalBytes) const;
+  bool PlanUpdate(const uint8_t* image, int64_t length, std::vector<UpdatePiece>* pieces,
+                  int64_t* totalBytes) const;
   void Take(uint32_t key, MergedEntry entry);
   bool ReadKeptEntries(std::vector<OutputEntry>* kept);
-  bool MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetSize, MemBlock* table, uint32_t* storedLength);
-  void MergeInKeyOrder(const std::vector<OutputEntry>& kept, std::vector<OutputEntry>* entries) const;
+  bool MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetSize, MemBlock* table,
+                          uint32_t* storedLength);
+  void MergeInKeyOrder(const std::vector<OutputEntry>& kept,
+                       std::vector<OutputEntry>* entries) const;
   bool WriteNewPack(const std::vector<OutputEntry>& entries, PlatformFile* out);
   void Report(uint32_t done, uint32_t total, const char* text);
 

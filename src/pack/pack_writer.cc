@@ -92,8 +92,8 @@ int PackWriter::Emit(const std::function<bool(const std::string&)>& append, std:
                    [](const Entry& a, const Entry& b) { return a.key < b.key; });
   for (size_t i = 1; i < entries_.size(); ++i) {
     if (entries_[i].key == entries_[i - 1].key) {
-      *error = EntryError(entries_[i].label, "has the same key as entry '" +
-                                                 entries_[i - 1].label + "'");
+      *error = EntryError(entries_[i].label,
+                          "has the same key as entry '" + entries_[i - 1].label + "'");
       return 0;
     }
   }

@@ -55,7 +55,8 @@ bool StreamWriteBuffer::CopyFrom(TransferStream* source, uint32_t n) {
   const auto capacity = static_cast<uint32_t>(buffer_.Size());
   while (n > 0) {
     uint32_t piece = std::min(n, capacity - used_);
-    if (source->Read(buffer_.Data() + used_, static_cast<int32_t>(piece)) != static_cast<int32_t>(piece)) {
+    if (source->Read(buffer_.Data() + used_, static_cast<int32_t>(piece)) !=
+        static_cast<int32_t>(piece)) {
       return false;
     }
     used_ += piece;

@@ -23,7 +23,8 @@ struct FileEntry {
 
 class MemFile final : public PlatformFile {
  public:
-  MemFile(std::shared_ptr<FileContents> contents, bool write) : contents_(std::move(contents)), write_(write) {}
+  MemFile(std::shared_ptr<FileContents> contents, bool write)
+      : contents_(std::move(contents)), write_(write) {}
 
   int32_t Read(void* buffer, int32_t n) override {
     const int32_t got = ReadAt(position_, buffer, n);
@@ -44,7 +45,8 @@ class MemFile final : public PlatformFile {
 
   int32_t Write(const void* buffer, int32_t n) override {
     if (!write_ || n <= 0 || position_ >= MemEnv::kMaxFileSize) return 0;
-    const int32_t count = static_cast<int32_t>(std::min<int64_t>(n, MemEnv::kMaxFileSize - position_));
+    const int32_t count =
+        static_cast<int32_t>(std::min<int64_t>(n, MemEnv::kMaxFileSize - position_));
     std::lock_guard<std::mutex> lock(contents_->mutex);
     std::string& bytes = contents_->bytes;
     const auto end = static_cast<size_t>(position_ + count);
@@ -92,7 +94,9 @@ struct MemEnv::Store {
   std::string executablePath = "C:\\Mendwell\\Mendwell.exe";
 
   bool Parse(const char* text, MemPath* out) const { return MemPath::Parse(text, current, out); }
-  bool IsFolder(const MemPath& path) const { return path.IsRoot() || folders.count(path.Key()) != 0; }
+  bool IsFolder(const MemPath& path) const {
+    return path.IsRoot() || folders.count(path.Key()) != 0;
+  }
   FileEntry* FindFile(const MemPath& path) {
     if (path.IsRoot() || path.NamesFolder()) return nullptr;
     auto it = files.find(path.Key());
@@ -122,11 +126,15 @@ std::unique_ptr<PlatformFile> MemEnv::Open(const char* path, bool write, bool tr
   return std::make_unique<MemFile>(contents, true);
 }
 
-std::unique_ptr<PlatformFile> MemEnv::OpenRead(const char* path) { return Open(path, false, false); }
+std::unique_ptr<PlatformFile> MemEnv::OpenRead(const char* path) {
+  return Open(path, false, false);
+}
 
 std::unique_ptr<PlatformFile> MemEnv::Create(const char* path) { return Open(path, true, true); }
 
-std::unique_ptr<PlatformFile> MemEnv::OpenAlways(const char* path) { return Open(path, true, false); }
+std::unique_ptr<PlatformFile> MemEnv::OpenAlways(const char* path) {
+  return Open(path, true, false);
+}
 
 bool MemEnv::SetNormalAttributes(const char* path) {
   std::lock_guard<std::mutex> lock(store_->mutex);

@@ -111,4 +111,6 @@ bool MemPath::Matches(const std::string& pattern, const std::string& name) {
   return MatchFrom(Fold(pattern), 0, Fold(name), 0);
 }
 
-bool MemPath::HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+bool MemPath::HasWildcards(const std::string& name) {
+  return name.find_first_of("*?") != std::string::npos;
+}

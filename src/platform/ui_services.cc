@@ -6,7 +6,9 @@ namespace {
 UiServices* g_installed = nullptr;
 }
 
-UiServices* CurrentUiServices() { return g_installed != nullptr ? g_installed : DefaultUiServices(); }
+UiServices* CurrentUiServices() {
+  return g_installed != nullptr ? g_installed : DefaultUiServices();
+}
 
 UiServices* InstallUiServices(UiServices* services) {
   UiServices* previous = g_installed;

@@ -35,7 +35,8 @@ void UpdateWorker::WriteClearUpScript() {
   SplitPath(executable, &folder, &name);
   // The script empties the folder it runs in: only the tool's own folder may be given to it,
   // never a current directory the tool was merely started in.
-  if (name.empty() || toolFolder_.empty() || folder != WithoutTrailingSeparator(toolFolder_)) return;
+  if (name.empty() || toolFolder_.empty() || folder != WithoutTrailingSeparator(toolFolder_))
+    return;
   Sleep(1);
   if (folderCleanup_ != nullptr) folderCleanup_(toolFolder_.c_str(), name.c_str());
 }

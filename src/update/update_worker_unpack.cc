@@ -17,7 +17,9 @@ constexpr char kVersionFile[] = "ManualUpateVer.txt";
 constexpr char kFileList[] = "ManualUpdateFileList.txt";
 constexpr size_t kMaxMemberChars = 259;
 
-bool IsSkippedMemberLine(const std::string& line) { return line == "." || line == "?" || line == "*"; }
+bool IsSkippedMemberLine(const std::string& line) {
+  return line == "." || line == "?" || line == "*";
+}
 
 }  // namespace
 
@@ -65,7 +67,8 @@ int UpdateWorker::UnpackPackage() {
   std::vector<std::string> memberNames;
   std::string line;
   bool cut = false;
-  for (int lines = 0; lines < kMaxMembers && fileList.ReadLine(&line, kMaxMemberChars, &cut); ++lines) {
+  for (int lines = 0; lines < kMaxMembers && fileList.ReadLine(&line, kMaxMemberChars, &cut);
+       ++lines) {
     if (line.empty()) break;
     if (IsSkippedMemberLine(line)) continue;
     // A name that would leave the tool's folder is refused before anything is taken out.

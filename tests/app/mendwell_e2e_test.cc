@@ -22,8 +22,8 @@
 #include "pack/pack_format.h"
 #include "pack/pack_list.h"
 #include "pack/pack_writer.h"
-#include "support/platform/test_program.h"
 #include "support/base/temp_dir.h"
+#include "support/platform/test_program.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ namespace fs = std::filesystem;
 
 constexpr char kMendwell[] = MW_MENDWELL_PATH;
 constexpr char kServerIni[] =
-    "[Environment]\r\nUpdate Version=124\r\nUpdate RootVer=3\r\nUpdate ToolVer=4\r\nUpdate AppeVer=5\r\n";
+    "[Environment]\r\nUpdate Version=124\r\nUpdate RootVer=3\r\nUpdate ToolVer=4\r\nUpdate "
+    "AppeVer=5\r\n";
 constexpr char kUpdateIni[] = "[Config]\r\nUpdateApp=Updater.exe\r\n";
 constexpr char kPackage[] = "ManualUpdate_0124_to_0125.mup";
 // The end of every update proper, failed or not, and the start of every successful one.
@@ -42,8 +43,9 @@ constexpr char kCannotVerify[] = "status: 无法验证客户端版本信息！";
 
 // "Server.Ini" as the tool writes it back.
 std::string ServerIni(int version, int rootVer, int toolVer, int appeVer) {
-  return "[Environment]\r\nUpdate Version=" + std::to_string(version) + "\r\nUpdate RootVer=" +
-         std::to_string(rootVer) + "\r\nUpdate ToolVer=" + std::to_string(toolVer) +
+  return "[Environment]\r\nUpdate Version=" + std::to_string(version) +
+         "\r\nUpdate RootVer=" + std::to_string(rootVer) +
+         "\r\nUpdate ToolVer=" + std::to_string(toolVer) +
          "\r\nUpdate AppeVer=" + std::to_string(appeVer) + "\r\n\r\n";
 }
 
@@ -69,11 +71,11 @@ struct Game {
   std::vector<Entry> rootFiles = {{"data/a.txt", "old a"}, {"Readme.txt", "old readme"}};
   std::vector<std::string> rootFolders = {"data", "\xE6\x9B\xB4\xE6\x96\xB0"};  // data, 更新
 
-  const char* versionFile = "125";      // null: none
-  const char* fileList = nullptr;       // null: the members' names, one per line
+  const char* versionFile = "125";  // null: none
+  const char* fileList = nullptr;   // null: the members' names, one per line
   bool hasFileList = true;
-  const char* packageName = kPackage;   // null: none
-  const char* packageBytes = nullptr;   // not null: the package is these bytes
+  const char* packageName = kPackage;  // null: none
+  const char* packageBytes = nullptr;  // not null: the package is these bytes
   std::vector<Entry> members;
   bool copyExecutable = true;
 };
@@ -87,7 +89,8 @@ std::vector<Entry> RootMembers(const std::string& list, const std::vector<Entry>
 
 std::vector<Entry> PatchMembers() {
   return {{"Patch_0125.pls", "data\\b.txt\r\ndata\\c.txt\r\n"},
-          {"Patch_0125.dat", BuildPack(kPackMagicUpdate, {{"data\\b.txt", "beta v2"}, {"data\\c.txt", "gamma"}})}};
+          {"Patch_0125.dat",
+           BuildPack(kPackMagicUpdate, {{"data\\b.txt", "beta v2"}, {"data\\c.txt", "gamma"}})}};
 }
 
 std::vector<Entry> Join(std::vector<Entry> a, const std::vector<Entry>& b) {
@@ -109,7 +112,8 @@ std::string ReadFile(const fs::path& path) {
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());
+  for (const auto& item : fs::directory_iterator(folder))
+    names.push_back(item.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -129,8 +133,9 @@ void BuildGame(const fs::path& root, const Game& game) {
     WriteFile(tool / "ManualUpdateFileList.txt", game.fileList != nullptr ? game.fileList : list);
   }
   if (game.packageName != nullptr) {
-    WriteFile(tool / game.packageName,
-              game.packageBytes != nullptr ? game.packageBytes : BuildPack(kPackMagicUpdate, game.members));
+    WriteFile(tool / game.packageName, game.packageBytes != nullptr
+                                           ? game.packageBytes
+                                           : BuildPack(kPackMagicUpdate, game.members));
   }
   if (game.copyExecutable) fs::copy_file(kMendwell, tool / "mendwell");
 }
@@ -157,7 +162,8 @@ std::string PackEntry(const fs::path& pack, const char* name) {
 }
 
 // Each line of `expected` is a whole line of `output`, in this order.
-::testing::AssertionResult HasLinesInOrder(const std::string& output, const std::vector<std::string>& expected) {
+::testing::AssertionResult HasLinesInOrder(const std::string& output,
+                                           const std::vector<std::string>& expected) {
   std::istringstream in(output);
   std::string line;
   size_t next = 0;
@@ -168,8 +174,10 @@ std::string PackEntry(const fs::path& pack, const char* name) {
   return ::testing::AssertionFailure() << "line not found in order: \"" << expected[next] << "\"";
 }
 
-std::unique_ptr<TestProgram> Launch(const fs::path& folder, const fs::path& runtime, const std::string& program,
-                                     const std::vector<std::string>& arguments = {}, bool closedOutput = false) {
+std::unique_ptr<TestProgram> Launch(const fs::path& folder, const fs::path& runtime,
+                                    const std::string& program,
+                                    const std::vector<std::string>& arguments = {},
+                                    bool closedOutput = false) {
   fs::create_directories(runtime);
   TestProgram::Options options;
   options.program = program;
@@ -206,46 +214,54 @@ struct Case {
 
 std::vector<std::string> Failure(int code, std::vector<std::string> boxes) {
   std::vector<std::string> lines;
-  for (const std::string& box : boxes) lines.push_back(std::string("message [") + kCaption + "]: " + box);
+  for (const std::string& box : boxes)
+    lines.push_back(std::string("message [") + kCaption + "]: " + box);
   lines.push_back("status: 更新失败, 错误代码" + std::to_string(code) + ".");
   lines.push_back(kFailedBox);
   return lines;
 }
 
 const std::vector<Entry> kRootUnchanged = {{"data/a.txt", "old a"}, {"Readme.txt", "old readme"}};
-const std::vector<Entry> kMergedPack = {{"data\\a.txt", "alpha"}, {"data\\b.txt", "beta v2"}, {"data\\c.txt", "gamma"}};
+const std::vector<Entry> kMergedPack = {
+    {"data\\a.txt", "alpha"}, {"data\\b.txt", "beta v2"}, {"data\\c.txt", "gamma"}};
 
 std::vector<Case> Cases() {
   // A list of three root files: one new, one of the existing ones named in another letter case,
   // one with a GBK name whose second byte is the '\' byte (更新\乗.txt).
-  const std::string threeRootFiles = "Readme.txt\r\nDATA\\A.TXT\r\n\xB8\xFC\xD0\xC2\\\x81\x5C.txt\r\n";
-  const std::vector<Entry> threeRootEntries = {
-      {"Readme.txt", "new readme"}, {"DATA\\A.TXT", "new a"}, {"\xB8\xFC\xD0\xC2\\\x81\x5C.txt", "gbk name"}};
+  const std::string threeRootFiles =
+      "Readme.txt\r\nDATA\\A.TXT\r\n\xB8\xFC\xD0\xC2\\\x81\x5C.txt\r\n";
+  const std::vector<Entry> threeRootEntries = {{"Readme.txt", "new readme"},
+                                               {"DATA\\A.TXT", "new a"},
+                                               {"\xB8\xFC\xD0\xC2\\\x81\x5C.txt", "gbk name"}};
   return {
       {"root files",
        [=](Game& g) { g.members = RootMembers(threeRootFiles, threeRootEntries); },
        0,
-       {"status: 正在验证版本信息...", "status: 正在解压数据...", "progress: 10", "status: 正在写入本地数据...",
-        "progress: 20", "progress: 26", "progress: 33", "progress: 40", "progress: 100",
-        "status: 更新成功, 当前版本为:125.", kSucceededBox},
+       {"status: 正在验证版本信息...", "status: 正在解压数据...", "progress: 10",
+        "status: 正在写入本地数据...", "progress: 20", "progress: 26", "progress: 33",
+        "progress: 40", "progress: 100", "status: 更新成功, 当前版本为:125.", kSucceededBox},
        ServerIni(125, 125, 4, 5),
-       {{"Readme.txt", "new readme"}, {"data/a.txt", "new a"}, {"\xE6\x9B\xB4\xE6\x96\xB0/\xE4\xB9\x97.txt", "gbk name"}},
+       {{"Readme.txt", "new readme"},
+        {"data/a.txt", "new a"},
+        {"\xE6\x9B\xB4\xE6\x96\xB0/\xE4\xB9\x97.txt", "gbk name"}},
        {}},
       {"data pack",
        [](Game& g) { g.members = PatchMembers(); },
        0,
-       {"progress: 20", "status: 正在重组本地数据包, 请稍候...", "progress: 100", "status: 更新成功, 当前版本为:125.",
-        kSucceededBox},
+       {"progress: 20", "status: 正在重组本地数据包, 请稍候...", "progress: 100",
+        "status: 更新成功, 当前版本为:125.", kSucceededBox},
        ServerIni(125, 3, 4, 5),
        kRootUnchanged,
        kMergedPack},
       {"root files and data pack, special names",
        [](Game& g) {
-         g.members = Join(RootMembers("Run.dad\r\nUpdater.exe\r\n", {{"Run.dad", "run"}, {"Updater.exe", "upd"}}),
+         g.members = Join(RootMembers("Run.dad\r\nUpdater.exe\r\n",
+                                      {{"Run.dad", "run"}, {"Updater.exe", "upd"}}),
                           PatchMembers());
        },
        0,
-       {"progress: 30", "progress: 40", "status: 正在重组本地数据包, 请稍候...", "progress: 100", kSucceededBox},
+       {"progress: 30", "progress: 40", "status: 正在重组本地数据包, 请稍候...", "progress: 100",
+        kSucceededBox},
        ServerIni(125, 3, 125, 125),
        {{"Run.dad", "run"}, {"Updater.exe", "upd"}, {"Readme.txt", "old readme"}},
        kMergedPack},
@@ -258,7 +274,9 @@ std::vector<Case> Cases() {
        {}},
       {"package for the installed version again",
        [](Game& g) {
-         g.serverIni = "[Environment]\r\nUpdate Version=125\r\nUpdate RootVer=3\r\nUpdate ToolVer=4\r\nUpdate AppeVer=5\r\n";
+         g.serverIni =
+             "[Environment]\r\nUpdate Version=125\r\nUpdate RootVer=3\r\nUpdate "
+             "ToolVer=4\r\nUpdate AppeVer=5\r\n";
          g.members = {{"Other.txt", "x"}};
        },
        0,
@@ -268,89 +286,196 @@ std::vector<Case> Cases() {
        {}},
 
       // The update's own result codes.
-      {"-1 no version file", [](Game& g) { g.versionFile = nullptr; }, 1,
-       Failure(-1, {"找不到更新包版本信息， 更新失败！"}), "", kRootUnchanged, {}},
-      {"-2 version 0", [](Game& g) { g.versionFile = "0"; }, 1, Failure(-2, {"找不到更新包版本信息， 更新失败！"}), "",
-       kRootUnchanged, {}},
-      {"-3 version mismatch", [](Game& g) { g.versionFile = "127"; }, 1,
-       Failure(-3, {"无法应用该升级包, 当前版本不匹配（当前版本：0124）!"}), "", kRootUnchanged, {}},
-      {"-4 no package", [](Game& g) { g.packageName = nullptr; }, 1, Failure(-4, {"找不到更新包数据文件， 更新失败！"}),
-       "", kRootUnchanged, {}},
+      {"-1 no version file",
+       [](Game& g) { g.versionFile = nullptr; },
+       1,
+       Failure(-1, {"找不到更新包版本信息， 更新失败！"}),
+       "",
+       kRootUnchanged,
+       {}},
+      {"-2 version 0",
+       [](Game& g) { g.versionFile = "0"; },
+       1,
+       Failure(-2, {"找不到更新包版本信息， 更新失败！"}),
+       "",
+       kRootUnchanged,
+       {}},
+      {"-3 version mismatch",
+       [](Game& g) { g.versionFile = "127"; },
+       1,
+       Failure(-3, {"无法应用该升级包, 当前版本不匹配（当前版本：0124）!"}),
+       "",
+       kRootUnchanged,
+       {}},
+      {"-4 no package",
+       [](Game& g) { g.packageName = nullptr; },
+       1,
+       Failure(-4, {"找不到更新包数据文件， 更新失败！"}),
+       "",
+       kRootUnchanged,
+       {}},
       {"-5 no file list",
        [](Game& g) {
          g.members = PatchMembers();
          g.hasFileList = false;
        },
-       1, Failure(-5, {"找不到更新包文件列表文件， 更新失败！"}), "", kRootUnchanged, {}},
-      {"-11 package is no pack", [](Game& g) { g.packageBytes = "this is not a pack at all"; }, 1,
-       Failure(-11, {"找不到更新包文件列表文件， 更新失败！"}), "", kRootUnchanged, {}},
+       1,
+       Failure(-5, {"找不到更新包文件列表文件， 更新失败！"}),
+       "",
+       kRootUnchanged,
+       {}},
+      {"-11 package is no pack",
+       [](Game& g) { g.packageBytes = "this is not a pack at all"; },
+       1,
+       Failure(-11, {"找不到更新包文件列表文件， 更新失败！"}),
+       "",
+       kRootUnchanged,
+       {}},
       {"-12 member missing",
        [](Game& g) {
          g.members = PatchMembers();
          g.fileList = "Patch_0125.pls\r\nMissing.txt\r\n";
        },
-       1, Failure(-12, {"更新包缺失文件Missing.txt， 更新失败！"}), "", kRootUnchanged, {}},
+       1,
+       Failure(-12, {"更新包缺失文件Missing.txt， 更新失败！"}),
+       "",
+       kRootUnchanged,
+       {}},
       {"-13 member outside the tool folder",
-       [](Game& g) { g.members = {{"..\\Readme.txt", "evil"}}; },
-       1, Failure(-13, {"更新包提取文件..\\Readme.txt失败， 更新失败！"}), "", kRootUnchanged, {}},
+       [](Game& g) {
+         g.members = {{"..\\Readme.txt", "evil"}};
+       },
+       1,
+       Failure(-13, {"更新包提取文件..\\Readme.txt失败， 更新失败！"}),
+       "",
+       kRootUnchanged,
+       {}},
       {"-13 member in a missing folder",
-       [](Game& g) { g.members = {{"sub\\x.txt", "x"}}; },
-       1, Failure(-13, {"更新包提取文件sub\\x.txt失败， 更新失败！"}), "", kRootUnchanged, {}},
+       [](Game& g) {
+         g.members = {{"sub\\x.txt", "x"}};
+       },
+       1,
+       Failure(-13, {"更新包提取文件sub\\x.txt失败， 更新失败！"}),
+       "",
+       kRootUnchanged,
+       {}},
 
       // Root-file installation (-14).
       {"-14 (-21) root data member missing",
-       [](Game& g) { g.members = {RootMembers("Readme.txt\r\n", {{"Readme.txt", "r"}})[0]}; },
-       1, Failure(-14, {"更新包中根目录文件列表或数据文件缺失， 无法继续解压！"}), "", kRootUnchanged, {}},
+       [](Game& g) {
+         g.members = {RootMembers("Readme.txt\r\n", {{"Readme.txt", "r"}})[0]};
+       },
+       1,
+       Failure(-14, {"更新包中根目录文件列表或数据文件缺失， 无法继续解压！"}),
+       "",
+       kRootUnchanged,
+       {}},
       {"-14 (-23) root data is no pack",
-       [](Game& g) { g.members = {{"Root_0125.pls", "Readme.txt\r\n"}, {"Root_0125.dat", "garbage"}}; },
-       1, Failure(-14, {"无法打开Root_0125.dat， 无法继续解压！"}), "", kRootUnchanged, {}},
+       [](Game& g) {
+         g.members = {{"Root_0125.pls", "Readme.txt\r\n"}, {"Root_0125.dat", "garbage"}};
+       },
+       1,
+       Failure(-14, {"无法打开Root_0125.dat， 无法继续解压！"}),
+       "",
+       kRootUnchanged,
+       {}},
       {"-14 (-24) root file not in the pack",
-       [](Game& g) { g.members = RootMembers("Readme.txt\r\nNope.txt\r\n", {{"Readme.txt", "r"}}); },
-       1, Failure(-14, {"提取开数据包Root_0125.dat中文件 Nope.txt 失败！"}), "",
-       {{"Readme.txt", "r"}, {"data/a.txt", "old a"}}, {}},
+       [](Game& g) {
+         g.members = RootMembers("Readme.txt\r\nNope.txt\r\n", {{"Readme.txt", "r"}});
+       },
+       1,
+       Failure(-14, {"提取开数据包Root_0125.dat中文件 Nope.txt 失败！"}),
+       "",
+       {{"Readme.txt", "r"}, {"data/a.txt", "old a"}},
+       {}},
       {"-14 (-25) root file in a missing folder",
-       [](Game& g) { g.members = RootMembers("nodir\\x.txt\r\n", {{"nodir\\x.txt", "x"}}); },
-       1, Failure(-14, {"保存数据包Root_0125.dat中文件 nodir\\x.txt 失败！"}), "", kRootUnchanged, {}},
+       [](Game& g) {
+         g.members = RootMembers("nodir\\x.txt\r\n", {{"nodir\\x.txt", "x"}});
+       },
+       1,
+       Failure(-14, {"保存数据包Root_0125.dat中文件 nodir\\x.txt 失败！"}),
+       "",
+       kRootUnchanged,
+       {}},
       {"-14 (-25) root file outside the game",
-       [](Game& g) { g.members = RootMembers("..\\x.txt\r\n", {{"..\\x.txt", "x"}}); },
-       1, Failure(-14, {"保存数据包Root_0125.dat中文件 ..\\x.txt 失败！"}), "", kRootUnchanged, {}},
+       [](Game& g) {
+         g.members = RootMembers("..\\x.txt\r\n", {{"..\\x.txt", "x"}});
+       },
+       1,
+       Failure(-14, {"保存数据包Root_0125.dat中文件 ..\\x.txt 失败！"}),
+       "",
+       kRootUnchanged,
+       {}},
 
       // Data-pack rebuild (-15).
       {"-15 (-31) patch list member missing",
        [](Game& g) { g.members = {PatchMembers()[1]}; },
-       1, Failure(-15, {"更新包文件列表或数据文件缺失， 无法继续解压！"}), "", kRootUnchanged, {}},
+       1,
+       Failure(-15, {"更新包文件列表或数据文件缺失， 无法继续解压！"}),
+       "",
+       kRootUnchanged,
+       {}},
       {"-15 (-32) no Patch.dat",
        [](Game& g) {
          g.members = PatchMembers();
          g.hasPatchDat = false;
        },
-       1, Failure(-15, {"游戏根目录下没有找到Patch.dat， 无法完成写入操作！"}), "", kRootUnchanged, {}},
+       1,
+       Failure(-15, {"游戏根目录下没有找到Patch.dat， 无法完成写入操作！"}),
+       "",
+       kRootUnchanged,
+       {}},
       // A member of length 0 cannot be opened in the package at all.
       {"-12 empty member",
-       [](Game& g) { g.members = {{"Patch_0125.pls", "x"}, {"Patch_0125.dat", ""}}; },
-       1, Failure(-12, {"更新包缺失文件Patch_0125.dat， 更新失败！"}), "", kRootUnchanged, {}},
+       [](Game& g) {
+         g.members = {{"Patch_0125.pls", "x"}, {"Patch_0125.dat", ""}};
+       },
+       1,
+       Failure(-12, {"更新包缺失文件Patch_0125.dat， 更新失败！"}),
+       "",
+       kRootUnchanged,
+       {}},
       // A folder where the new pack would be written first.
       {"-15 (-37) Patch.dat cannot be written",
        [](Game& g) {
          g.members = PatchMembers();
          g.rootFolders.push_back("Patch.dat.merge-tmp");
        },
-       1, Failure(-15, {"写入Patch.dat 失败！"}), "", kRootUnchanged, {}},
+       1,
+       Failure(-15, {"写入Patch.dat 失败！"}),
+       "",
+       kRootUnchanged,
+       {}},
       {"-15 (-36) patch data is no pack",
-       [](Game& g) { g.members = {{"Patch_0125.pls", "x"}, {"Patch_0125.dat", "not a pack"}}; },
-       1, Failure(-15, {"提取更新包文件 Patch_0125.dat 失败！"}), "", kRootUnchanged, {}},
+       [](Game& g) {
+         g.members = {{"Patch_0125.pls", "x"}, {"Patch_0125.dat", "not a pack"}};
+       },
+       1,
+       Failure(-15, {"提取更新包文件 Patch_0125.dat 失败！"}),
+       "",
+       kRootUnchanged,
+       {}},
 
       // The version check: nothing is changed or deleted, and the program ends.
       {"Server.Ini without a key",
-       [](Game& g) { g.serverIni = "[Environment]\r\nUpdate Version=124\r\nUpdate RootVer=3\r\nUpdate ToolVer=4\r\n"; },
+       [](Game& g) {
+         g.serverIni =
+             "[Environment]\r\nUpdate Version=124\r\nUpdate RootVer=3\r\nUpdate ToolVer=4\r\n";
+       },
        1,
        {"message [OrvaneOnline更新程序]: 从Server.Ini读取版本信息失败!", kCannotVerify},
-       "", kRootUnchanged, {}, false},
+       "",
+       kRootUnchanged,
+       {},
+       false},
       {"Update.Ini without the updater's name",
        [](Game& g) { g.updateIni = "[Config]\r\nUpdateApp=\r\n"; },
        1,
        {"message [OrvaneOnline更新程序]: 读取Update.Ini失败！", kCannotVerify},
-       "", kRootUnchanged, {}, false},
+       "",
+       kRootUnchanged,
+       {},
+       false},
   };
 }
 
@@ -378,16 +503,19 @@ TEST_F(MendwellTest, RunsTheUpdateAndShowsItsOutcome) {
     const fs::path& root = roots[i];
     const int status = runs[i]->Wait(60000);
     if (status != c.exitStatus) {
-      ADD_FAILURE() << "exit status " << status << ", expected " << c.exitStatus << "\n" << runs[i]->Output();
+      ADD_FAILURE() << "exit status " << status << ", expected " << c.exitStatus << "\n"
+                    << runs[i]->Output();
       continue;
     }
     const std::string output = runs[i]->Output();
     Game game;
     c.setup(game);
-    EXPECT_TRUE(output.rfind("OrvaneOnline 离线更新工具(V1.0)\nstatus: 请稍候...\n", 0) == 0) << output;
+    EXPECT_TRUE(output.rfind("OrvaneOnline 离线更新工具(V1.0)\nstatus: 请稍候...\n", 0) == 0)
+        << output;
     EXPECT_TRUE(HasLinesInOrder(output, c.lines)) << output;
     EXPECT_EQ(ReadFile(root / "Server.Ini"), c.serverIni.empty() ? game.serverIni : c.serverIni);
-    for (const Entry& file : c.rootAfter) EXPECT_EQ(ReadFile(root / file.name), file.bytes) << file.name;
+    for (const Entry& file : c.rootAfter)
+      EXPECT_EQ(ReadFile(root / file.name), file.bytes) << file.name;
     if (c.packAfter.empty()) {
       if (game.hasPatchDat) {
         EXPECT_TRUE(ReadFile(root / "Patch.dat") == BuildPack(kPackMagicData, kGamePack));
@@ -399,7 +527,8 @@ TEST_F(MendwellTest, RunsTheUpdateAndShowsItsOutcome) {
     }
     if (c.verified) {
       // The package, the unpacked members, the executable and the script itself are gone.
-      EXPECT_TRUE(BecomesEmpty(root / "tool", 10000)) << ::testing::PrintToString(FilesIn(root / "tool"));
+      EXPECT_TRUE(BecomesEmpty(root / "tool", 10000))
+          << ::testing::PrintToString(FilesIn(root / "tool"));
     } else {
       std::vector<std::string> left = FilesIn(root / "tool");
       EXPECT_TRUE(std::find(left.begin(), left.end(), "mendwell") != left.end());
@@ -429,7 +558,8 @@ TEST_F(MendwellTest, RefusesASecondCopy) {
     BuildGame(root, game);
   }
   for (int i = 0; i < 4; ++i) {
-    copies.push_back(Launch(together / std::to_string(i) / "game" / "tool", together / "runtime", "./mendwell"));
+    copies.push_back(
+        Launch(together / std::to_string(i) / "game" / "tool", together / "runtime", "./mendwell"));
   }
   auto running = Launch(first / "tool", runtime, "./mendwell");
   ASSERT_TRUE(running->WaitForOutput("status: ", 10000));
@@ -461,8 +591,8 @@ TEST_F(MendwellTest, RefusesASecondCopy) {
 TEST_F(MendwellTest, CloseRequestsGoThroughTheCloseGuard) {
   struct Run {
     const char* name;
-    int signal;             // 0: none
-    const char* waitFor;    // the output line after which the signal is sent
+    int signal;           // 0: none
+    const char* waitFor;  // the output line after which the signal is sent
     bool closedOutput;
     int exitStatus;
   };
@@ -481,8 +611,8 @@ TEST_F(MendwellTest, CloseRequestsGoThroughTheCloseGuard) {
   for (size_t i = 0; i < std::size(table); ++i) {
     roots.push_back(fs::path(temp_.path()) / ("run" + std::to_string(i)) / "game");
     BuildGame(roots.back(), game);
-    runs.push_back(Launch(roots.back() / "tool", roots.back().parent_path() / "runtime", "./mendwell", {},
-                          table[i].closedOutput));
+    runs.push_back(Launch(roots.back() / "tool", roots.back().parent_path() / "runtime",
+                          "./mendwell", {}, table[i].closedOutput));
   }
   for (size_t i = 0; i < std::size(table); ++i) {
     if (table[i].signal == 0) continue;
@@ -496,9 +626,10 @@ TEST_F(MendwellTest, CloseRequestsGoThroughTheCloseGuard) {
     EXPECT_EQ(runs[i]->Wait(30000), r.exitStatus) << runs[i]->Output();
     if (r.exitStatus == 0) {
       if (r.signal != 0) {
-        EXPECT_TRUE(HasLinesInOrder(runs[i]->Output(), {"status: 正在解压数据...",
-                                                        "message [注意]: 正在执行更新操作， 不能退出!",
-                                                        "progress: 100", kSucceededBox}))
+        EXPECT_TRUE(HasLinesInOrder(
+            runs[i]->Output(),
+            {"status: 正在解压数据...", "message [注意]: 正在执行更新操作， 不能退出!",
+             "progress: 100", kSucceededBox}))
             << runs[i]->Output();
       }
       EXPECT_EQ(ReadFile(root / "Server.Ini"), ServerIni(125, 3, 4, 5));
@@ -548,7 +679,8 @@ TEST_F(MendwellTest, RefusesBesideTheGameClient) {
   options.environment = {{"XDG_RUNTIME_DIR", temp_.path()}};
   TestProgram run(options);
   EXPECT_EQ(run.Wait(30000), 2);
-  EXPECT_EQ(run.Output(), "message [错误]: 发现游戏客户端正在运行， 请先关闭客户端后再运行更新程序!\n");
+  EXPECT_EQ(run.Output(),
+            "message [错误]: 发现游戏客户端正在运行， 请先关闭客户端后再运行更新程序!\n");
   EXPECT_EQ(ReadFile(root / "Server.Ini"), kServerIni);
   XDestroyWindow(display, client);
   XCloseDisplay(display);

@@ -55,12 +55,15 @@ class TerminalRun {
   bool WaitFor(const std::string& text, int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (output_.find(text) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
       if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return false;
     }
     return true;
   }
-  void Type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+  void Type(const std::string& keys) {
+    ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
   // The exit status once the program has ended within the time, else -1.
   int Wait(int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -111,7 +114,8 @@ class MendwellTerminalTest : public ::testing::Test {
   fs::path BuildGame(const char* updateIni) {
     const fs::path root = fs::path(temp_.path()) / "game";
     WriteFile(root / "Server.Ini",
-              "[Environment]\r\nUpdate Version=124\r\nUpdate RootVer=3\r\nUpdate ToolVer=4\r\nUpdate AppeVer=5\r\n");
+              "[Environment]\r\nUpdate Version=124\r\nUpdate RootVer=3\r\nUpdate "
+              "ToolVer=4\r\nUpdate AppeVer=5\r\n");
     if (updateIni != nullptr) WriteFile(root / "Update.Ini", updateIni);
     WriteFile(root / "tool" / "ManualUpateVer.txt", "125");
     WriteFile(root / "tool" / "ManualUpdateFileList.txt", "\r\n");
@@ -135,7 +139,9 @@ TEST_F(MendwellTerminalTest, RedrawsInPlaceAndWaitsForEnterAtABox) {
   EXPECT_EQ(out.rfind("OrvaneOnline 离线更新工具(V1.0)\r\n请稍候...\r\n[", 0), 0u) << out;
   // The status line and the bar are drawn again over themselves.
   EXPECT_NE(out.find("\r\x1B[1A\x1B[J正在验证版本信息...\r\n["), std::string::npos) << out;
-  EXPECT_NE(out.find("更新成功, 当前版本为:125.\r\n[" + std::string(50, '#') + "] 100%"), std::string::npos) << out;
+  EXPECT_NE(out.find("更新成功, 当前版本为:125.\r\n[" + std::string(50, '#') + "] 100%"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("+-[ OrvaneOnline更新程序 ]"), std::string::npos) << out;
   EXPECT_NE(out.find("| 更新成功！"), std::string::npos) << out;
   // The box waits: nothing is deleted and the program runs on until Enter.

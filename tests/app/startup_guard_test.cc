@@ -17,7 +17,8 @@ namespace {
 // Windows by title; message boxes recorded as "caption: text". Installs itself.
 class FakeDesktop final : public UiServices {
  public:
-  explicit FakeDesktop(std::set<std::string> titles) : titles_(std::move(titles)), previous_(InstallUiServices(this)) {}
+  explicit FakeDesktop(std::set<std::string> titles)
+      : titles_(std::move(titles)), previous_(InstallUiServices(this)) {}
   ~FakeDesktop() override { InstallUiServices(previous_); }
 
   WindowHandle FindTopWindow(const char* className, const char* title) override {
@@ -38,15 +39,23 @@ class FakeDesktop final : public UiServices {
 
 // GBK texts.
 const std::string kError = "\xB4\xED\xCE\xF3";  // 错误
-const std::string kAnotherCopy =
-    kError + ": \xD2\xD1\xBE\xAD\xD3\xD0\xD2\xBB\xB8\xF6\xB8\xFC\xD0\xC2\xB3\xCC\xD0\xF2\xD5\xFD\xD4\xDA\xD4\xCB\xD0\xD0\xA3\xA1";
+const std::string kAnotherCopy = kError +
+                                 ": "
+                                 "\xD2\xD1\xBE\xAD\xD3\xD0\xD2\xBB\xB8\xF6\xB8\xFC\xD0\xC2\xB3\xCC"
+                                 "\xD0\xF2\xD5\xFD\xD4\xDA\xD4\xCB\xD0\xD0\xA3\xA1";
 const std::string kClient = kError +
-                            ": \xB7\xA2\xCF\xD6\xD3\xCE\xCF\xB7\xBF\xCD\xBB\xA7\xB6\xCB\xD5\xFD\xD4\xDA\xD4\xCB\xD0\xD0\xA3\xAC "
-                            "\xC7\xEB\xCF\xC8\xB9\xD8\xB1\xD5\xBF\xCD\xBB\xA7\xB6\xCB\xBA\xF3\xD4\xD9\xD4\xCB\xD0\xD0\xB8\xFC"
+                            ": "
+                            "\xB7\xA2\xCF\xD6\xD3\xCE\xCF\xB7\xBF\xCD\xBB\xA7\xB6\xCB\xD5\xFD\xD4"
+                            "\xDA\xD4\xCB\xD0\xD0\xA3\xAC "
+                            "\xC7\xEB\xCF\xC8\xB9\xD8\xB1\xD5\xBF\xCD\xBB\xA7\xB6\xCB\xBA\xF3\xD4"
+                            "\xD9\xD4\xCB\xD0\xD0\xB8\xFC"
                             "\xD0\xC2\xB3\xCC\xD0\xF2!";
-const std::string kUpdater = kError +
-                             ": \xB7\xA2\xCF\xD6\xD7\xD4\xB6\xAF\xB8\xFC\xD0\xC2\xB9\xA4\xBE\xDF\xD5\xFD\xD4\xDA\xD4\xCB\xD0\xD0"
-                             "\xA3\xAC \xCE\xDE\xB7\xA8\xD6\xB4\xD0\xD0\xC0\xEB\xCF\xDF\xB8\xFC\xD0\xC2\xB0\xFC\xA3\xA1";
+const std::string kUpdater =
+    kError +
+    ": "
+    "\xB7\xA2\xCF\xD6\xD7\xD4\xB6\xAF\xB8\xFC\xD0\xC2\xB9\xA4\xBE\xDF\xD5\xFD\xD4\xDA\xD4\xCB\xD0"
+    "\xD0"
+    "\xA3\xAC \xCE\xDE\xB7\xA8\xD6\xB4\xD0\xD0\xC0\xEB\xCF\xDF\xB8\xFC\xD0\xC2\xB0\xFC\xA3\xA1";
 const std::string kUpdaterTitle = "OrvaneOnline \xB8\xFC\xD0\xC2\xB9\xA4\xBE\xDF";
 
 class StartupGuardTest : public ::testing::Test {
@@ -83,12 +92,17 @@ TEST_F(StartupGuardTest, RefusesInTheOrderOfTheChecks) {
       {"client", false, {"Orvane Online"}, &kClient},
       {"2.5D client", false, {"Orvane2.5D"}, &kClient},
       {"online updater", false, {kUpdaterTitle}, &kUpdater},
-      {"client and updater: the client is named", false, {"Orvane Online", kUpdaterTitle}, &kClient},
+      {"client and updater: the client is named",
+       false,
+       {"Orvane Online", kUpdaterTitle},
+       &kClient},
       {"another copy before everything", true, {"Orvane Online", kUpdaterTitle}, &kAnotherCopy},
       {"another copy alone", true, {}, &kAnotherCopy},
       // Only the exact titles count.
-      {"near misses", false,
-       {"Orvane  Online", "Orvane Online ", "orvane online", "Orvane2.5d", "OrvaneOnline\xB8\xFC\xD0\xC2\xB9\xA4\xBE\xDF"},
+      {"near misses",
+       false,
+       {"Orvane  Online", "Orvane Online ", "orvane online", "Orvane2.5d",
+        "OrvaneOnline\xB8\xFC\xD0\xC2\xB9\xA4\xBE\xDF"},
        nullptr},
   };
   for (const Case& c : cases) {

@@ -37,7 +37,8 @@ TEST_F(DataFileTest, FileSourceDecidesWhereOpenLooks) {
   const struct {
     int32_t source;
     int opens;
-  } cases[] = {{kDiskThenPack, 1}, {kPackThenDisk, 1}, {kDiskOnly, 1}, {kPackOnly, 0}, {4, 0}, {-1, 0}};
+  } cases[] = {
+      {kDiskThenPack, 1}, {kPackThenDisk, 1}, {kDiskOnly, 1}, {kPackOnly, 0}, {4, 0}, {-1, 0}};
   for (const auto& c : cases) {
     SelectFileSource(c.source);
     DataFile file;
@@ -85,7 +86,8 @@ class OneEntrySource final : public PackEntrySource {
   }
   int32_t ReadEntry(PackEntryCursor& cursor, void* buffer, int32_t n) override {
     n = std::min<int32_t>(n, static_cast<int32_t>(cursor.entryLength - cursor.position));
-    for (int32_t i = 0; i < n; ++i) static_cast<char*>(buffer)[i] = static_cast<char>('0' + cursor.position++);
+    for (int32_t i = 0; i < n; ++i)
+      static_cast<char*>(buffer)[i] = static_cast<char>('0' + cursor.position++);
     return n;
   }
   int32_t SeekEntry(PackEntryCursor& cursor, int32_t offset, int) override {

@@ -48,8 +48,10 @@ TEST(DebugOutputTest, ErrorBoxWithoutViewerStillShowsTheBox) {
 
 TEST(DebugOutputDeathTest, AssertFailedShowsTheLineAndExitsWithCodeOne) {
   // The platform's own message box writes the text to standard error.
-  EXPECT_EXIT(AssertFailed("io", 12), ::testing::ExitedWithCode(1), "Assert failed in io, line = 12");
-  EXPECT_EXIT(AssertFailed("100%d.cc", 7), ::testing::ExitedWithCode(1), "Assert failed in 100%d.cc, line = 7");
+  EXPECT_EXIT(AssertFailed("io", 12), ::testing::ExitedWithCode(1),
+              "Assert failed in io, line = 12");
+  EXPECT_EXIT(AssertFailed("100%d.cc", 7), ::testing::ExitedWithCode(1),
+              "Assert failed in 100%d.cc, line = 7");
 }
 
 }  // namespace

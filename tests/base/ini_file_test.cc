@@ -24,7 +24,8 @@ class IniFileTest : public ::testing::Test {
   }
   std::string Value(const char* section, const char* key) {
     std::string buffer(1 << 20, '\0');
-    if (!ini_.GetText(section, key, buffer.data(), static_cast<int>(buffer.size()) - 1)) return "<missing>";
+    if (!ini_.GetText(section, key, buffer.data(), static_cast<int>(buffer.size()) - 1))
+      return "<missing>";
     return buffer.c_str();
   }
 
@@ -131,10 +132,17 @@ TEST_F(IniFileTest, IntegersReadAsDecimalPrefixes) {
   const struct {
     const char* value;
     int32_t expected;
-  } cases[] = {{"12abc", 12}, {"abc", 0}, {"", 0}, {"  -5", -5}, {"+7", 7}, {"0x10", 0},
-               {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN},
+  } cases[] = {{"12abc", 12},
+               {"abc", 0},
+               {"", 0},
+               {"  -5", -5},
+               {"+7", 7},
+               {"0x10", 0},
+               {"99999999999", INT32_MAX},
+               {"-99999999999", INT32_MIN},
                // only the first 31 characters are read
-               {"                              5", 5}, {"                               5", 0}};
+               {"                              5", 5},
+               {"                               5", 0}};
   for (const auto& c : cases) {
     ini_.SetText("S", "k", c.value);
     int32_t out = -1;
@@ -330,7 +338,8 @@ TEST_F(IniFileTest, RandomBytesLoadAndSaveStably) {
 
 TEST_F(IniFileTest, LoadsFilesLargerThanTenDefaultChunks) {
   std::string text = "[Big]\r\n";
-  for (int i = 0; i < 7000; ++i) text += "key" + std::to_string(i) + "=" + std::string(90, 'v') + "\r\n";
+  for (int i = 0; i < 7000; ++i)
+    text += "key" + std::to_string(i) + "=" + std::string(90, 'v') + "\r\n";
   text += "huge=" + std::string(800000, 'h') + "\r\n";
   ASSERT_GT(text.size(), 10u * 65536u);
   ASSERT_EQ(LoadText(text), 1);
@@ -344,7 +353,8 @@ TEST_F(IniFileTest, RunningOutOfChunksFailsWithoutChangingTheModel) {
   RecordingUi ui;
   const std::string big(65000, 'x');
   int stored = 0;
-  while (stored < 20 && ini_.SetText("S", ("k" + std::to_string(stored)).c_str(), big.c_str())) ++stored;
+  while (stored < 20 && ini_.SetText("S", ("k" + std::to_string(stored)).c_str(), big.c_str()))
+    ++stored;
   // The first key shares the first chunk with its section; every later value needs a chunk.
   EXPECT_EQ(stored, 10);
   ASSERT_EQ(ui.boxes.size(), 1u);
@@ -361,7 +371,8 @@ TEST_F(IniFileTest, RunningOutOfChunksFailsWithoutChangingTheModel) {
   std::string text;
   for (int s = 0; s < 58; ++s) {
     text += "[s" + std::to_string(s) + "]\r\n";
-    for (int k = 0; k < 256; ++k) text += {static_cast<char>('a' + k / 16), static_cast<char>('a' + k % 16), '\r', '\n'};
+    for (int k = 0; k < 256; ++k)
+      text += {static_cast<char>('a' + k / 16), static_cast<char>('a' + k % 16), '\r', '\n'};
   }
   ASSERT_LT(text.size(), 65536u);
   EXPECT_EQ(LoadText(text), 0);

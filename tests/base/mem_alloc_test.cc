@@ -19,7 +19,9 @@ namespace {
 class StderrViewer final : public UiServices {
  public:
   WindowHandle FindTopWindow(const char*, const char*) override { return this; }
-  void SendDebugLine(WindowHandle, const char* text) override { std::fprintf(stderr, "%s\n", text); }
+  void SendDebugLine(WindowHandle, const char* text) override {
+    std::fprintf(stderr, "%s\n", text);
+  }
   void ShowMessageBox(WindowHandle, const char*, const char*) override {}
 };
 StderrViewer g_stderrViewer;

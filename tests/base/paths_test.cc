@@ -59,7 +59,7 @@ TEST_F(PathsTest, WorkFolderIsRelativeWithATrailingBackslash) {
   const struct {
     const char* given;
     const char* kept;
-  } cases[] = {{"\\", ""},        {"data", "data\\"},      {"\\data\\", "data\\"},
+  } cases[] = {{"\\", ""},         {"data", "data\\"},         {"\\data\\", "data\\"},
                {"\\\\x", "\\x\\"}, {"D:\\pack", "D:\\pack\\"}, {"", ""}};
   for (const auto& c : cases) {
     ChangeWorkFolder(c.given);

@@ -39,7 +39,11 @@ TEST(NameHashTest, TheTwoHashesDifferByTheirMasks) {
 TEST(TextCaseTest, LowerSkipsCapitalsAfterALeadByte) {
   EXPECT_EQ(Lowered("\xD6\xD0\x41"), "\xD6\xD0\x41");
   EXPECT_EQ(Lowered("\x41\xD6\xD0\x42"), "\x61\xD6\xD0\x42");
-  EXPECT_EQ(Lowered("\x80" "A" "B"), "\x80" "Ab");
+  EXPECT_EQ(Lowered("\x80"
+                    "A"
+                    "B"),
+            "\x80"
+            "Ab");
   EXPECT_EQ(Lowered("Data\\Map.TXT@[Z]"), "data\\map.txt@[z]");
   EXPECT_EQ(Lowered(""), "");
 }
@@ -89,9 +93,14 @@ TEST(TextReplaceFirstTest, Table) {
     const char* repl;
     const char* expected;
   } cases[] = {
-      {"abcabc", "bc", "X", "aXabc"}, {"abc", "c", "Z", "abZ"},   {"abc", "abc", "", ""},
-      {"ab", "abc", "X", "ab"},       {"abc", "", "X", "Xabc"},   {"abc", "q", "X", "abc"},
-      {"a.ini", ".ini", ".bak.ini", "a.bak.ini"},                 {"", "", "new", "new"},
+      {"abcabc", "bc", "X", "aXabc"},
+      {"abc", "c", "Z", "abZ"},
+      {"abc", "abc", "", ""},
+      {"ab", "abc", "X", "ab"},
+      {"abc", "", "X", "Xabc"},
+      {"abc", "q", "X", "abc"},
+      {"a.ini", ".ini", ".bak.ini", "a.bak.ini"},
+      {"", "", "new", "new"},
   };
   for (const auto& c : cases) {
     char buffer[32];

@@ -40,7 +40,8 @@ TEST(CodecFactoryTest, EveryCodecReservesTheSameRoom) {
       {0, 1024}, {9, 1033}, {10, 1035}, {65536, 73113}, {0xFFFFFFFFu, 429497752u}};
   for (CodecType type : kAllTypes) {
     CodecHandle codec(type);
-    for (auto [n, expected] : cases) EXPECT_EQ(codec->GetMaxPackedSize(n), expected) << type << " " << n;
+    for (auto [n, expected] : cases)
+      EXPECT_EQ(codec->GetMaxPackedSize(n), expected) << type << " " << n;
   }
 }
 

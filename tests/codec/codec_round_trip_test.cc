@@ -49,7 +49,8 @@ std::string CaseName(const ::testing::TestParamInfo<RoundTripCase>& info) {
 INSTANTIATE_TEST_SUITE_P(
     BlocksOfAllKinds, CodecRoundTripTest,
     ::testing::Combine(::testing::Values(kCodecStore, kCodecLzo, kCodecZlib),
-                       ::testing::Values(TestDataKind::kZeros, TestDataKind::kText, TestDataKind::kRandom),
+                       ::testing::Values(TestDataKind::kZeros, TestDataKind::kText,
+                                         TestDataKind::kRandom),
                        ::testing::Values(1u, 2u, 13u, 14u, 255u, 4096u, 65535u, 65536u)),
     CaseName);
 

@@ -75,7 +75,8 @@ TEST_F(PackedIniTest, DamagedHeadersFailCleanly) {
       {"packed length near 4 GB", Header(100, 0xFFFFFFF0u, 0) + text, true},
       {"plain length near 4 GB", Header(0xFFFFFFFFu, 100, 0) + text, true},
       // the store codec copies the packed length, more than the plain length and than a block
-      {"stored stream longer than its plain length", Header(10, 70000, 0) + std::string(70000, 'a'), true},
+      {"stored stream longer than its plain length", Header(10, 70000, 0) + std::string(70000, 'a'),
+       true},
       {"unknown codec type", Header(100, 100, 7) + text, false},
   };
   for (const auto& c : cases) {

@@ -5,8 +5,8 @@
 
 #include "codec/codec_factory.h"
 #include "codec/lha_bit_writer.h"
-#include "support/codec/lha_test_support.h"
 #include "support/base/recording_ui.h"
+#include "support/codec/lha_test_support.h"
 #include "support/codec/test_data.h"
 
 namespace {

@@ -28,7 +28,8 @@ class LzoCodecTest : public ::testing::Test {
     CodecBuffers buffers{destination.data(), incomingPlainLength, packed.data(),
                          static_cast<uint32_t>(packed.size())};
     int result = codec->Decode(buffers);
-    if (plain != nullptr) plain->assign(destination.begin(), destination.begin() + buffers.plainLength);
+    if (plain != nullptr)
+      plain->assign(destination.begin(), destination.begin() + buffers.plainLength);
     return {result, buffers.plainLength};
   }
 
@@ -85,7 +86,8 @@ TEST_F(LzoCodecTest, OutputBeyondOneBlockFails) {
   Bytes work(LZO1X_1_MEM_COMPRESS);
   lzo_uint packedLength = 0;
   ASSERT_EQ(lzo_init(), LZO_E_OK);
-  ASSERT_EQ(lzo1x_1_compress(plain.data(), plain.size(), packed.data(), &packedLength, work.data()), LZO_E_OK);
+  ASSERT_EQ(lzo1x_1_compress(plain.data(), plain.size(), packed.data(), &packedLength, work.data()),
+            LZO_E_OK);
   packed.resize(packedLength);
   EXPECT_EQ(Decode(packed), std::make_pair(0, 0u));
 }

@@ -140,21 +140,26 @@ struct CraftedStream {
 // neighbours of them that both accept.
 TEST_F(ZlibCodecTest, CraftedStreamsGetUncompresssAnswer) {
   const CraftedStream streams[] = {
-      {"fixed block with literal/length 286", [](DeflateStreamBuilder& b) {
+      {"fixed block with literal/length 286",
+       [](DeflateStreamBuilder& b) {
          b.FixedBlockHeader(true);
          for (int i = 0; i < 20; ++i) b.FixedLiteral('a' + i);
          b.FixedLiteral(286);
          b.FixedDistance(0);
          b.FixedLiteral(256);
-       }, 0},
-      {"fixed block with literal/length 287", [](DeflateStreamBuilder& b) {
+       },
+       0},
+      {"fixed block with literal/length 287",
+       [](DeflateStreamBuilder& b) {
          b.FixedBlockHeader(true);
          b.FixedLiteral('a');
          b.FixedLiteral(287);
          b.FixedDistance(0);
          b.FixedLiteral(256);
-       }, 0},
-      {"fixed block with distance code 30", [](DeflateStreamBuilder& b) {
+       },
+       0},
+      {"fixed block with distance code 30",
+       [](DeflateStreamBuilder& b) {
          b.FixedBlockHeader(true);
          b.FixedLiteral('a');
          for (int i = 0; i < 130; ++i) b.FixedLiteral(285), b.FixedDistance(0);
@@ -162,8 +167,10 @@ TEST_F(ZlibCodecTest, CraftedStreamsGetUncompresssAnswer) {
          b.FixedDistance(30);
          b.Bits(0, 13);
          b.FixedLiteral(256);
-       }, 0},
-      {"literal/length 286 in a block before a valid final block", [](DeflateStreamBuilder& b) {
+       },
+       0},
+      {"literal/length 286 in a block before a valid final block",
+       [](DeflateStreamBuilder& b) {
          b.FixedBlockHeader(false);
          b.FixedLiteral('a');
          b.FixedLiteral(286);
@@ -171,59 +178,81 @@ TEST_F(ZlibCodecTest, CraftedStreamsGetUncompresssAnswer) {
          b.FixedLiteral(256);
          b.DynamicBlockHeader(true, SmallLiteralCode(258), {1, 1});
          WriteSmallBody(b, [&b] { b.DynamicDistance(1); });
-       }, 0},
-      {"287 literal/length codes declared", [](DeflateStreamBuilder& b) {
+       },
+       0},
+      {"287 literal/length codes declared",
+       [](DeflateStreamBuilder& b) {
          b.DynamicBlockHeader(true, SmallLiteralCode(287), {1, 1});
          WriteSmallBody(b, [&b] { b.DynamicDistance(0); });
-       }, 0},
-      {"31 distance codes declared", [](DeflateStreamBuilder& b) {
+       },
+       0},
+      {"31 distance codes declared",
+       [](DeflateStreamBuilder& b) {
          std::vector<uint8_t> distances(31, 0);
          distances[0] = distances[1] = 1;
          b.DynamicBlockHeader(true, SmallLiteralCode(258), distances);
          WriteSmallBody(b, [&b] { b.DynamicDistance(0); });
-       }, 0},
-      {"286 and 30 codes declared", [](DeflateStreamBuilder& b) {
+       },
+       0},
+      {"286 and 30 codes declared",
+       [](DeflateStreamBuilder& b) {
          std::vector<uint8_t> distances(30, 0);
          distances[0] = distances[1] = 1;
          b.DynamicBlockHeader(true, SmallLiteralCode(286), distances);
          WriteSmallBody(b, [&b] { b.DynamicDistance(0); });
-       }, 1},
-      {"empty distance code used", [](DeflateStreamBuilder& b) {
+       },
+       1},
+      {"empty distance code used",
+       [](DeflateStreamBuilder& b) {
          b.DynamicBlockHeader(true, SmallLiteralCode(258), {0});
          WriteSmallBody(b, [&b] { b.Bits(0, 5); });
-       }, 0},
-      {"empty distance code unused", [](DeflateStreamBuilder& b) {
+       },
+       0},
+      {"empty distance code unused",
+       [](DeflateStreamBuilder& b) {
          b.DynamicBlockHeader(true, SmallLiteralCode(258), {0});
          for (int i = 0; i < 4; ++i) b.DynamicLiteral('A');
          b.DynamicLiteral(256);
-       }, 1},
-      {"one-codeword distance code, its codeword", [](DeflateStreamBuilder& b) {
+       },
+       1},
+      {"one-codeword distance code, its codeword",
+       [](DeflateStreamBuilder& b) {
          b.DynamicBlockHeader(true, SmallLiteralCode(258), {1});
          WriteSmallBody(b, [&b] { b.Code(0, 1); });
-       }, 1},
-      {"one-codeword distance code, the unused codeword", [](DeflateStreamBuilder& b) {
+       },
+       1},
+      {"one-codeword distance code, the unused codeword",
+       [](DeflateStreamBuilder& b) {
          b.DynamicBlockHeader(true, SmallLiteralCode(258), {1});
          WriteSmallBody(b, [&b] { b.Code(1, 1); });
-       }, 0},
-      {"unused distance codeword in a block before the final one", [](DeflateStreamBuilder& b) {
+       },
+       0},
+      {"unused distance codeword in a block before the final one",
+       [](DeflateStreamBuilder& b) {
          b.DynamicBlockHeader(false, SmallLiteralCode(258), {1});
          WriteSmallBody(b, [&b] { b.Code(1, 1); });
          b.FixedBlockHeader(true);
          b.FixedLiteral(256);
-       }, 0},
-      {"end-of-block-only code, its codeword", [](DeflateStreamBuilder& b) {
+       },
+       0},
+      {"end-of-block-only code, its codeword",
+       [](DeflateStreamBuilder& b) {
          std::vector<uint8_t> literals(257, 0);
          literals[256] = 1;
          b.DynamicBlockHeader(true, literals, {0});
          b.Code(0, 1);
-       }, 1},
-      {"end-of-block-only code, the unused codeword", [](DeflateStreamBuilder& b) {
+       },
+       1},
+      {"end-of-block-only code, the unused codeword",
+       [](DeflateStreamBuilder& b) {
          std::vector<uint8_t> literals(257, 0);
          literals[256] = 1;
          b.DynamicBlockHeader(true, literals, {0});
          b.Code(1, 1);
-       }, 0},
-      {"stored, fixed and dynamic blocks", [](DeflateStreamBuilder& b) {
+       },
+       0},
+      {"stored, fixed and dynamic blocks",
+       [](DeflateStreamBuilder& b) {
          b.StoredBlock(false, {'s', 't', 'o', 'r', 'e', 'd'});
          b.StoredBlock(false, {});
          b.FixedBlockHeader(false);
@@ -233,7 +262,8 @@ TEST_F(ZlibCodecTest, CraftedStreamsGetUncompresssAnswer) {
          b.FixedLiteral(256);
          b.DynamicBlockHeader(true, SmallLiteralCode(258), {1, 1});
          WriteSmallBody(b, [&b] { b.DynamicDistance(1); });
-       }, 1},
+       },
+       1},
   };
   for (const CraftedStream& crafted : streams) {
     SCOPED_TRACE(crafted.name);

@@ -75,14 +75,18 @@ struct LongBlock {
 // The constructs that only libdeflate accepts, deep inside a long block that is not the last.
 TEST_F(ZlibStrictScanTest, RefusedConstructsFarIntoAWalkedBlock) {
   const LongBlock blocks[] = {
-      {"one-codeword distance code, its codeword", [](DeflateStreamBuilder& b) {
+      {"one-codeword distance code, its codeword",
+       [](DeflateStreamBuilder& b) {
          b.DynamicLiteral(257);
          b.Code(0, 1);
-       }, 1},
-      {"one-codeword distance code, the unused codeword", [](DeflateStreamBuilder& b) {
+       },
+       1},
+      {"one-codeword distance code, the unused codeword",
+       [](DeflateStreamBuilder& b) {
          b.DynamicLiteral(257);
          b.Code(1, 1);
-       }, 0},
+       },
+       0},
   };
   for (const LongBlock& block : blocks) {
     SCOPED_TRACE(block.name);
@@ -148,7 +152,8 @@ TEST(HuffmanCodeShapeTest, ShapeFromCodewordLengths) {
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    HuffmanCodeShape shape = HuffmanCodeShape::Measure(c.lengths.data(), static_cast<uint32_t>(c.lengths.size()));
+    HuffmanCodeShape shape =
+        HuffmanCodeShape::Measure(c.lengths.data(), static_cast<uint32_t>(c.lengths.size()));
     EXPECT_EQ(shape.shape, c.shape);
     if (c.shape == Shape::kOversubscribed) continue;
     EXPECT_EQ(shape.usedSymbols, c.usedSymbols);

@@ -18,7 +18,8 @@ constexpr int32_t kBlock = BlockBatchWriter::kBlockSize;
 // shows.
 std::string BlockBytes(int index, int32_t length) {
   std::string bytes(static_cast<size_t>(length), '\0');
-  for (int32_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((index * 131 + i * 7 + i / 251) & 0xFF);
+  for (int32_t i = 0; i < length; ++i)
+    bytes[i] = static_cast<char>((index * 131 + i * 7 + i / 251) & 0xFF);
   return bytes;
 }
 
@@ -72,7 +73,8 @@ TEST_F(BlockBatchWriterTest, OnlyARunHandsOutRoom) {
 
 TEST_F(BlockBatchWriterTest, AShortWriteEndsTheRunAndTheNextRunWritesAgain) {
   std::error_code error;
-  std::filesystem::create_symlink("/dev/full", std::filesystem::path(dir_.path()) / "full.bin", error);
+  std::filesystem::create_symlink("/dev/full", std::filesystem::path(dir_.path()) / "full.bin",
+                                  error);
   if (error) GTEST_SKIP() << "no /dev/full";
   BlockBatchWriter writer;
   DiskFile full;

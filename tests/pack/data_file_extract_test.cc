@@ -14,8 +14,8 @@
 #include "codec/codec_factory.h"
 #include "pack/pack_list.h"
 #include "pack/pack_writer.h"
-#include "support/pack/merge_packs.h"
 #include "support/base/temp_dir.h"
+#include "support/pack/merge_packs.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ constexpr uint32_t kBlock = 65536;
 // Blocks that alternate between incompressible and compressible bytes, the last one short.
 std::string LongEntry(uint32_t seed, int fullBlocks, uint32_t lastLength) {
   std::string plain;
-  for (int block = 0; block < fullBlocks; ++block) plain += PlainBytes(seed + block, kBlock, block % 2 == 1);
+  for (int block = 0; block < fullBlocks; ++block)
+    plain += PlainBytes(seed + block, kBlock, block % 2 == 1);
   return plain + PlainBytes(seed + fullBlocks, lastLength, true);
 }
 
@@ -69,13 +70,14 @@ class PackExtractTest : public ::testing::Test {
 };
 
 TEST_F(PackExtractTest, ExtractsEntryAfterEntryWithEveryCodec) {
-  const std::string entries[] = {LongEntry(1, 20, 777), LongEntry(40, 0, 300), LongEntry(60, 3, kBlock),
-                                 LongEntry(80, 7, 1)};
+  const std::string entries[] = {LongEntry(1, 20, 777), LongEntry(40, 0, 300),
+                                 LongEntry(60, 3, kBlock), LongEntry(80, 7, 1)};
   for (CodecType codec : {kCodecStore, kCodecZlib, kCodecLzo, kCodecLha}) {
     if (!CodecHandle(codec)) continue;
     SCOPED_TRACE(codec);
     PackWriter writer(codec);
-    for (size_t i = 0; i < std::size(entries); ++i) writer.AddBytes("e" + std::to_string(i), entries[i]);
+    for (size_t i = 0; i < std::size(entries); ++i)
+      writer.AddBytes("e" + std::to_string(i), entries[i]);
     WriteAndOpen(writer);
     // One DataFile for all entries, as an update unpacks its members.
     DataFile file;
@@ -107,7 +109,8 @@ TEST_F(PackExtractTest, AShortWriteOrAMissingFolderFailsTheExtractionAndTheNextO
   if (!MakeFullDiskName("full.bin")) GTEST_SKIP() << "no /dev/full";
   const std::string entries[] = {LongEntry(1, 12, 10), LongEntry(30, 0, 10)};
   PackWriter writer(kCodecLzo);
-  for (size_t i = 0; i < std::size(entries); ++i) writer.AddBytes("e" + std::to_string(i), entries[i]);
+  for (size_t i = 0; i < std::size(entries); ++i)
+    writer.AddBytes("e" + std::to_string(i), entries[i]);
   WriteAndOpen(writer);
   DataFile file;
   for (size_t i = 0; i < std::size(entries); ++i) {

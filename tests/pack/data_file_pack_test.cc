@@ -11,8 +11,8 @@
 #include "codec/codec_factory.h"
 #include "pack/pack_list.h"
 #include "pack/pack_writer.h"
-#include "support/pack/merge_packs.h"
 #include "support/base/temp_dir.h"
+#include "support/pack/merge_packs.h"
 
 namespace {
 
@@ -133,9 +133,10 @@ TEST_F(PackEntryTest, SeekClampsAndReloadsTheBlockAtThePosition) {
     int origin;
     int32_t expected;
   } cases[] = {
-      {0, 2, length},        {-5, 0, 0},       {70000, 0, 70000}, {10, 1, 70010},
-      {3, 7, 70010},         {-10, 2, length - 10}, {1, 2, length}, {-200000, 1, 0},
-      {131072, 0, 131072},   {65536, 0, 65536},
+      {0, 2, length},    {-5, 0, 0},      {70000, 0, 70000},
+      {10, 1, 70010},    {3, 7, 70010},   {-10, 2, length - 10},
+      {1, 2, length},    {-200000, 1, 0}, {131072, 0, 131072},
+      {65536, 0, 65536},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.offset << "," << c.origin);

@@ -8,10 +8,10 @@
 
 #include "pack/pack_format.h"
 #include "pack/pack_merger.h"
+#include "support/base/temp_dir.h"
+#include "support/pack/merge_packs.h"
 #include "support/platform/child_process.h"
 #include "support/platform/fault_env.h"
-#include "support/pack/merge_packs.h"
-#include "support/base/temp_dir.h"
 
 namespace {
 
@@ -24,10 +24,12 @@ class MergeCrashTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::vector<PackContent> targetEntries;
-    for (uint32_t i = 1; i <= 10; ++i) targetEntries.push_back({i * 10, PlainBytes(i, 25000 + i * 1000)});
+    for (uint32_t i = 1; i <= 10; ++i)
+      targetEntries.push_back({i * 10, PlainBytes(i, 25000 + i * 1000)});
     oldPack_ = BuildPack(kCodecStore, kPackMagicData, targetEntries);
-    update_ = BuildPack(kCodecStore, kPackMagicUpdate,
-                        {{20, "replaced"}, {55, PlainBytes(99, 70000)}, {70, PlainBytes(98, 300)}, {200, "added"}});
+    update_ = BuildPack(
+        kCodecStore, kPackMagicUpdate,
+        {{20, "replaced"}, {55, PlainBytes(99, 70000)}, {70, PlainBytes(98, 300)}, {200, "added"}});
     ASSERT_FALSE(oldPack_.empty());
     ASSERT_FALSE(update_.empty());
     dir_.Write("ref/Patch.dat", oldPack_);
@@ -88,7 +90,8 @@ TEST_F(MergeCrashTest, FailedReadAtAnyPointLeavesTheOldPack) {
 // A merger on "Patch.dat" with the update taken, ready to write.
 bool PrepareMerge(PackMerger* merger, const std::string& update) {
   return merger->OpenTarget("Patch.dat", 0) &&
-         merger->LoadUpdate(reinterpret_cast<const uint8_t*>(update.data()), static_cast<int64_t>(update.size()));
+         merger->LoadUpdate(reinterpret_cast<const uint8_t*>(update.data()),
+                            static_cast<int64_t>(update.size()));
 }
 
 // Runs the merge in a child with slowed writes and kills it at a random moment of its write
@@ -106,7 +109,8 @@ TEST_F(MergeCrashTest, KilledMergeLeavesTheOldOrTheNewPack) {
     ASSERT_TRUE(PrepareMerge(&merger, update_));
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(merger.WriteMerged());
-    span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 started);
   }
   std::filesystem::current_path("..");
 

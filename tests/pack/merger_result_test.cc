@@ -10,9 +10,9 @@
 #include "pack/pack_list.h"
 #include "pack/pack_merger.h"
 #include "pack/pack_writer.h"
-#include "support/platform/fault_env.h"
-#include "support/pack/merge_packs.h"
 #include "support/base/temp_dir.h"
+#include "support/pack/merge_packs.h"
+#include "support/platform/fault_env.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ int64_t Size(const std::string& s) { return static_cast<int64_t>(s.size()); }
 class PackMergerTest : public ::testing::Test {
  protected:
   // Merges `update` into "Patch.dat" (holding `target`) and checks the folder afterwards.
-  bool Merge(const std::string& target, const std::string& update, MergeReporter* reporter = nullptr) {
+  bool Merge(const std::string& target, const std::string& update,
+             MergeReporter* reporter = nullptr) {
     dir_.Write("Patch.dat", target);
     bool merged = MergeInto(Env::Default(), "Patch.dat", update, reporter);
     EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"Patch.dat"});
@@ -70,28 +71,34 @@ class PackMergerTest : public ::testing::Test {
   TempDir dir_;
 };
 
-class PackMergerCodecTest : public PackMergerTest, public ::testing::WithParamInterface<CodecType> {};
+class PackMergerCodecTest : public PackMergerTest,
+                            public ::testing::WithParamInterface<CodecType> {};
 
 TEST_P(PackMergerCodecTest, ResultEqualsThePackBuiltFromTheMergedEntries) {
   const CodecType codec = GetParam();
   if (!CodecHandle(codec)) GTEST_SKIP() << "no codec of type " << codec << " in this build";
   const std::string bigOld = PlainBytes(1, 3 * kPackBlockSize + 17, true);
   const std::string rawTwoBlocks = PlainBytes(2, 2 * kPackBlockSize);
-  const std::string target = BuildPack(codec, kPackMagicData,
-                                       {{0x50, bigOld}, {0x10, "old ten"}, {0x40, rawTwoBlocks}, {0x30, ""}});
-  const std::string update = BuildPack(codec, kPackMagicUpdate,
-                                       {{0x10, PlainBytes(3, kPackBlockSize + 1)}, {0x05, "five"}, {0x60, ""}});
+  const std::string target = BuildPack(
+      codec, kPackMagicData, {{0x50, bigOld}, {0x10, "old ten"}, {0x40, rawTwoBlocks}, {0x30, ""}});
+  const std::string update =
+      BuildPack(codec, kPackMagicUpdate,
+                {{0x10, PlainBytes(3, kPackBlockSize + 1)}, {0x05, "five"}, {0x60, ""}});
   ASSERT_FALSE(target.empty());
   ASSERT_FALSE(update.empty());
   ASSERT_TRUE(Merge(target, update));
   // The target's empty entry 0x30 is dropped; the update's empty entry 0x60 is taken.
   const std::string expected = BuildPack(codec, kPackMagicUpdate,
-                                         {{0x05, "five"}, {0x10, PlainBytes(3, kPackBlockSize + 1)},
-                                          {0x40, rawTwoBlocks}, {0x50, bigOld}, {0x60, ""}});
+                                         {{0x05, "five"},
+                                          {0x10, PlainBytes(3, kPackBlockSize + 1)},
+                                          {0x40, rawTwoBlocks},
+                                          {0x50, bigOld},
+                                          {0x60, ""}});
   EXPECT_EQ(Result(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codecs, PackMergerCodecTest, ::testing::Values(kCodecStore, kCodecLha, kCodecLzo, kCodecZlib));
+INSTANTIATE_TEST_SUITE_P(Codecs, PackMergerCodecTest,
+                         ::testing::Values(kCodecStore, kCodecLha, kCodecLzo, kCodecZlib));
 
 TEST_F(PackMergerTest, MergedPackReadsBackThroughDataFile) {
   const CodecType codec = CodecHandle(kCodecLha) ? kCodecLha : kCodecStore;
@@ -111,8 +118,10 @@ TEST_F(PackMergerTest, MergedPackReadsBackThroughDataFile) {
   ASSERT_EQ(packs.OpenPack("Patch.dat", 0), 1);
   SelectFileSource(kPackOnly);
   for (const auto& [name, plain] : std::vector<std::pair<std::string, std::string>>{
-           {"data\\a.txt", "alpha"}, {"data\\b.bin", PlainBytes(8, 140000, true)},
-           {"c.txt", PlainBytes(7, 70000)}, {"d.txt", "delta"}}) {
+           {"data\\a.txt", "alpha"},
+           {"data\\b.bin", PlainBytes(8, 140000, true)},
+           {"c.txt", PlainBytes(7, 70000)},
+           {"d.txt", "delta"}}) {
     SCOPED_TRACE(name);
     DataFile file;
     ASSERT_EQ(file.Open(name.c_str()), 1);
@@ -134,7 +143,8 @@ TEST_F(PackMergerTest, UnsortedDataPackComesBackSortedAsUpdatePack) {
   std::vector<PackIndexEntry> index;
   const uint32_t start = kPackHeaderSize + 5 * kPackIndexEntrySize;
   auto place = [&](uint32_t key, const std::string& plain) {
-    index.push_back({key, static_cast<uint32_t>(start + body.size()), static_cast<uint32_t>(plain.size())});
+    index.push_back(
+        {key, static_cast<uint32_t>(start + body.size()), static_cast<uint32_t>(plain.size())});
     body += StoreForm(plain);
   };
   place(0x50, a);
@@ -151,11 +161,14 @@ TEST_F(PackMergerTest, UnsortedDataPackComesBackSortedAsUpdatePack) {
   std::string expectedBody;
   for (const auto& [key, plain] : std::vector<std::pair<uint32_t, std::string>>{
            {0x10, b}, {0x20, later}, {0x40, "new"}, {0x50, a}}) {
-    expectedIndex.push_back({key, static_cast<uint32_t>(kPackHeaderSize + n * kPackIndexEntrySize + expectedBody.size()),
-                             static_cast<uint32_t>(plain.size())});
+    expectedIndex.push_back(
+        {key,
+         static_cast<uint32_t>(kPackHeaderSize + n * kPackIndexEntrySize + expectedBody.size()),
+         static_cast<uint32_t>(plain.size())});
     expectedBody += StoreForm(plain);
   }
-  EXPECT_EQ(Result(), PackWriter::RawImage(kPackMagicUpdate, n, kCodecStore, expectedIndex, expectedBody));
+  EXPECT_EQ(Result(),
+            PackWriter::RawImage(kPackMagicUpdate, n, kCodecStore, expectedIndex, expectedBody));
   EXPECT_EQ(Result().substr(0, 8), "UpdatePK");
   EXPECT_EQ(expectedIndex[0].offset, 16u + 12u * n);
 }
@@ -182,7 +195,8 @@ TEST_F(PackMergerTest, LaterOfTwoUpdateEntriesWithOneKeyWins) {
 std::string TargetWithBrokenEntry(uint32_t brokenOffset, uint32_t brokenLength) {
   const uint32_t start = kPackHeaderSize + 2 * kPackIndexEntrySize;
   return PackWriter::RawImage(kPackMagicData, 2, kCodecStore,
-                              {{0x10, brokenOffset, brokenLength}, {0x20, start, 4}}, StoreForm("good"));
+                              {{0x10, brokenOffset, brokenLength}, {0x20, start, 4}},
+                              StoreForm("good"));
 }
 
 TEST_F(PackMergerTest, ReplacedTargetEntryIsNeverRead) {
@@ -198,9 +212,10 @@ TEST_F(PackMergerTest, UnreadableKeptEntryFailsBeforeTheTargetIsTouched) {
     uint32_t offset;
     uint32_t length;
   };
-  for (const Case& c : {Case{"table past the end", 0xFFFF0000u, 100}, Case{"table at the end", end, 1},
-                        Case{"blocks past the end", end - 6, 70000},  // two-block table, blocks missing
-                        Case{"beyond a 32-bit seek", 0x90000000u, 1}}) {
+  for (const Case& c :
+       {Case{"table past the end", 0xFFFF0000u, 100}, Case{"table at the end", end, 1},
+        Case{"blocks past the end", end - 6, 70000},  // two-block table, blocks missing
+        Case{"beyond a 32-bit seek", 0x90000000u, 1}}) {
     SCOPED_TRACE(c.what);
     const std::string target = TargetWithBrokenEntry(c.offset, c.length);
     EventLog log;
@@ -212,10 +227,13 @@ TEST_F(PackMergerTest, UnreadableKeptEntryFailsBeforeTheTargetIsTouched) {
 
 TEST_F(PackMergerTest, ProgressRunsOnlyWhileTheNewPackIsWritten) {
   std::vector<PackContent> targetEntries;
-  for (uint32_t key = 1; key <= 100; ++key) targetEntries.push_back({key * 2, "t" + std::to_string(key)});
+  for (uint32_t key = 1; key <= 100; ++key)
+    targetEntries.push_back({key * 2, "t" + std::to_string(key)});
   std::vector<PackContent> updateEntries;
-  for (uint32_t key = 1; key <= 10; ++key) updateEntries.push_back({key * 2, "replaced"});       // 10 replaced
-  for (uint32_t key = 1; key <= 20; ++key) updateEntries.push_back({1000 + key, "added"});       // 20 added
+  for (uint32_t key = 1; key <= 10; ++key)
+    updateEntries.push_back({key * 2, "replaced"});  // 10 replaced
+  for (uint32_t key = 1; key <= 20; ++key)
+    updateEntries.push_back({1000 + key, "added"});  // 20 added
   dir_.Write("Patch.dat", BuildPack(kCodecStore, kPackMagicData, targetEntries));
   const std::string update = BuildPack(kCodecStore, kPackMagicUpdate, updateEntries);
 
@@ -229,14 +247,16 @@ TEST_F(PackMergerTest, ProgressRunsOnlyWhileTheNewPackIsWritten) {
   ASSERT_TRUE(merger.WriteMerged());
 
   std::vector<std::string> expected;
-  for (uint32_t k = 0; k <= 100; ++k) expected.push_back(kReadTarget + " " + std::to_string(k) + "/100");
+  for (uint32_t k = 0; k <= 100; ++k)
+    expected.push_back(kReadTarget + " " + std::to_string(k) + "/100");
   expected.push_back(kWritePack + " 0/120");
   for (uint32_t k = 1; k <= 120; ++k) {
     expected.push_back(kWritePack + " " + std::to_string(k) + "/120");
     expected.push_back("progress " + std::to_string(k) + "/120");
   }
   std::vector<std::string> seen;
-  for (const Stage& s : log.events) seen.push_back(s.text + " " + std::to_string(s.done) + "/" + std::to_string(s.total));
+  for (const Stage& s : log.events)
+    seen.push_back(s.text + " " + std::to_string(s.done) + "/" + std::to_string(s.total));
   EXPECT_EQ(seen, expected);
   EXPECT_FALSE(merger.WriteMerged());  // the target is closed after a merge
 }
@@ -270,7 +290,8 @@ TEST_F(PackMergerTest, LoadUpdateRefusesImagesItCannotUseWhole) {
   for (int i = 0; i < 1024; ++i) tooLong += LE16(1);
   tooLong += std::string(1024, 'x');
   // 2,048 keys sharing one stored form of 16 full blocks: more than 2 GiB to copy in all.
-  const std::string sharedForm = std::string(2 * 16, '\0') + std::string(16 * size_t{kPackBlockSize}, 's');
+  const std::string sharedForm =
+      std::string(2 * 16, '\0') + std::string(16 * size_t{kPackBlockSize}, 's');
   std::vector<PackIndexEntry> sharing;
   for (uint32_t key = 1; key <= 2048; ++key) {
     sharing.push_back({key, kPackHeaderSize + 2048 * kPackIndexEntrySize, 16 * kPackBlockSize});
@@ -280,15 +301,24 @@ TEST_F(PackMergerTest, LoadUpdateRefusesImagesItCannotUseWhole) {
     std::string image;
   };
   const std::vector<Case> cases = {
-      {"wrong magic", PackWriter::RawImage("DATAPACX", 1, kCodecStore, {{2, start, 3}}, StoreForm("abc"))},
+      {"wrong magic",
+       PackWriter::RawImage("DATAPACX", 1, kCodecStore, {{2, start, 3}}, StoreForm("abc"))},
       {"short header", std::string("UpdatePK\0\0\0\0", 12)},
-      {"index past the end", PackWriter::RawImage(kPackMagicUpdate, 3, kCodecStore, {{2, start, 3}}, StoreForm("abc"))},
-      {"table past the end", PackWriter::RawImage(kPackMagicUpdate, 1, kCodecStore, {{2, start + 4, 3}}, StoreForm("abc"))},
-      {"blocks past the end", PackWriter::RawImage(kPackMagicUpdate, 1, kCodecStore, {{2, start, 3}}, LE16(100) + "abc")},
-      {"offset wraps 32 bits", PackWriter::RawImage(kPackMagicUpdate, 1, kCodecStore, {{2, 0xFFFFFFFFu, 3}}, StoreForm("abc"))},
-      {"entry too long for a pack", PackWriter::RawImage(kPackMagicUpdate, 1, kCodecStore, {{2, start, kPackMaxEntryLength}}, tooLong)},
-      {"packed block of another codec", PackWriter::RawImage(kPackMagicUpdate, 1, kCodecLzo, {{2, start, 3}}, StoreForm("abc"))},
-      {"entries too large for one pack", PackWriter::RawImage(kPackMagicUpdate, 2048, kCodecStore, sharing, sharedForm)},
+      {"index past the end",
+       PackWriter::RawImage(kPackMagicUpdate, 3, kCodecStore, {{2, start, 3}}, StoreForm("abc"))},
+      {"table past the end", PackWriter::RawImage(kPackMagicUpdate, 1, kCodecStore,
+                                                  {{2, start + 4, 3}}, StoreForm("abc"))},
+      {"blocks past the end",
+       PackWriter::RawImage(kPackMagicUpdate, 1, kCodecStore, {{2, start, 3}}, LE16(100) + "abc")},
+      {"offset wraps 32 bits", PackWriter::RawImage(kPackMagicUpdate, 1, kCodecStore,
+                                                    {{2, 0xFFFFFFFFu, 3}}, StoreForm("abc"))},
+      {"entry too long for a pack",
+       PackWriter::RawImage(kPackMagicUpdate, 1, kCodecStore, {{2, start, kPackMaxEntryLength}},
+                            tooLong)},
+      {"packed block of another codec",
+       PackWriter::RawImage(kPackMagicUpdate, 1, kCodecLzo, {{2, start, 3}}, StoreForm("abc"))},
+      {"entries too large for one pack",
+       PackWriter::RawImage(kPackMagicUpdate, 2048, kCodecStore, sharing, sharedForm)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -311,8 +341,9 @@ TEST_F(PackMergerTest, UpdateOfAnotherCodecMergesWhenNoEntryHasAPackedBlock) {
   const std::string fullBlock = PlainBytes(3, kPackBlockSize);
   ASSERT_TRUE(Merge(target, PackWriter::RawImage(kPackMagicUpdate, 0, kCodecLzo, {}, "")));
   EXPECT_EQ(Result(), target);
-  ASSERT_TRUE(Merge(target, PackWriter::RawImage(kPackMagicUpdate, 1, kCodecLzo, {{2, start, kPackBlockSize}},
-                                                 StoreForm(fullBlock))));
+  ASSERT_TRUE(
+      Merge(target, PackWriter::RawImage(kPackMagicUpdate, 1, kCodecLzo,
+                                         {{2, start, kPackBlockSize}}, StoreForm(fullBlock))));
   EXPECT_EQ(Result(), BuildPack(kCodecStore, kPackMagicUpdate, {{1, "one"}, {2, fullBlock}}));
 }
 
@@ -337,7 +368,8 @@ TEST_F(PackMergerTest, WithoutTargetEntriesAreRefusedButTheImageIsAccepted) {
   EXPECT_NE(entry.data, nullptr);  // still the caller's
   // Any codec type: without a target there is nothing to compare it with.
   const uint32_t start = kPackHeaderSize + kPackIndexEntrySize;
-  const std::string update = PackWriter::RawImage(kPackMagicUpdate, 1, kCodecLzo, {{2, start, 3}}, StoreForm("abc"));
+  const std::string update =
+      PackWriter::RawImage(kPackMagicUpdate, 1, kCodecLzo, {{2, start, 3}}, StoreForm("abc"));
   EXPECT_TRUE(merger.LoadUpdate(Bytes(update), Size(update)));
   EXPECT_FALSE(merger.WriteMerged());
   EXPECT_FALSE(merger.AddEntry(nullptr));
@@ -350,7 +382,8 @@ TEST_F(PackMergerTest, AddEntryTakesTheRecordsBuffer) {
   StoredEntry entry;
   EXPECT_FALSE(merger.AddEntry(&entry));  // no data
   const std::string form = StoreForm("hand made");
-  entry = StoredEntry{9, 123, 9, static_cast<uint32_t>(form.size()), StoredEntry::Allocate(static_cast<uint32_t>(form.size()))};
+  entry = StoredEntry{9, 123, 9, static_cast<uint32_t>(form.size()),
+                      StoredEntry::Allocate(static_cast<uint32_t>(form.size()))};
   std::copy(form.begin(), form.end(), entry.data.get());
   ASSERT_TRUE(merger.AddEntry(&entry));
   EXPECT_EQ(entry.data, nullptr);
@@ -364,7 +397,8 @@ TEST_F(PackMergerTest, LoadedEntriesAreCopiesAndMixWithAddedOnes) {
   dir_.Write("Patch.dat", BuildPack(kCodecStore, kPackMagicData, {{1, "one"}, {2, "two"}}));
   auto handMade = [](uint32_t key, const std::string& plain) {
     const std::string form = StoreForm(plain);
-    StoredEntry entry{key, 0, static_cast<uint32_t>(plain.size()), static_cast<uint32_t>(form.size()),
+    StoredEntry entry{key, 0, static_cast<uint32_t>(plain.size()),
+                      static_cast<uint32_t>(form.size()),
                       StoredEntry::Allocate(static_cast<uint32_t>(form.size()))};
     std::copy(form.begin(), form.end(), entry.data.get());
     return entry;
@@ -374,15 +408,17 @@ TEST_F(PackMergerTest, LoadedEntriesAreCopiesAndMixWithAddedOnes) {
   StoredEntry three = handMade(3, "hand three");
   ASSERT_TRUE(merger.AddEntry(&three));
   {
-    std::string image = BuildPack(kCodecStore, kPackMagicUpdate, {{2, "image two"}, {3, "image three"}, {4, "image four"}});
+    std::string image = BuildPack(kCodecStore, kPackMagicUpdate,
+                                  {{2, "image two"}, {3, "image three"}, {4, "image four"}});
     ASSERT_TRUE(merger.LoadUpdate(Bytes(image), Size(image)));
     image.assign(image.size(), '\xEE');  // the caller may reuse or release its image
   }
   StoredEntry four = handMade(4, "hand four");
   ASSERT_TRUE(merger.AddEntry(&four));
   ASSERT_TRUE(merger.WriteMerged());
-  EXPECT_EQ(Result(), BuildPack(kCodecStore, kPackMagicUpdate,
-                                {{1, "one"}, {2, "image two"}, {3, "image three"}, {4, "hand four"}}));
+  EXPECT_EQ(Result(),
+            BuildPack(kCodecStore, kPackMagicUpdate,
+                      {{1, "one"}, {2, "image two"}, {3, "image three"}, {4, "hand four"}}));
 }
 
 TEST_F(PackMergerTest, OpenTargetRefusesWhatIsNoUsablePack) {
@@ -418,13 +454,15 @@ TEST_F(PackMergerTest, ReleasesEveryBlockItTook) {
   const int before = g_MemLiveBlocks();
   {
     dir_.Write("Patch.dat", BuildPack(kCodecStore, kPackMagicData, {{1, "one"}, {3, "three"}}));
-    const std::string update = BuildPack(kCodecStore, kPackMagicUpdate, {{2, "two"}, {3, "new three"}});
+    const std::string update =
+        BuildPack(kCodecStore, kPackMagicUpdate, {{2, "two"}, {3, "new three"}});
     PackMerger merger;
     ASSERT_TRUE(merger.OpenTarget("Patch.dat", 0));
     ASSERT_TRUE(merger.LoadUpdate(Bytes(update), Size(update)));
     // Destroyed without WriteMerged: the taken entries go back too.
   }
-  ASSERT_TRUE(MergeInto(Env::Default(), "Patch.dat", BuildPack(kCodecStore, kPackMagicUpdate, {{2, "two"}})));
+  ASSERT_TRUE(MergeInto(Env::Default(), "Patch.dat",
+                        BuildPack(kCodecStore, kPackMagicUpdate, {{2, "two"}})));
   EXPECT_EQ(g_MemLiveBlocks(), before);
 }
 

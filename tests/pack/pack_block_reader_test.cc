@@ -28,8 +28,8 @@ TEST(PackBlockReaderTest, EachBlockGivesItsBytesOrItsReason) {
   struct Case {
     const char* what;
     int32_t codecType;
-    std::string body;     // the blocks, from offset kBody
-    uint32_t offset;      // where the block is read
+    std::string body;  // the blocks, from offset kBody
+    uint32_t offset;   // where the block is read
     uint16_t tableValue;
     uint32_t plainLength;
     PackBlockStatus expected;
@@ -46,17 +46,20 @@ TEST(PackBlockReaderTest, EachBlockGivesItsBytesOrItsReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    dir.Write("p.dat", PackWriter::RawImage(kPackMagicData, 1, c.codecType, {{1, kBody, 1}}, c.body));
+    dir.Write("p.dat",
+              PackWriter::RawImage(kPackMagicData, 1, c.codecType, {{1, kBody, 1}}, c.body));
     PackFile pack;
     ASSERT_EQ(pack.Open("p.dat"), 1);
     std::vector<uint8_t> packed(kPackBlockSize);
     std::vector<uint8_t> plain(kPackBlockSize, 0);
     uint32_t decoded = 0;
-    EXPECT_EQ(ReadPackBlock(pack, c.offset, c.tableValue, c.plainLength, packed.data(), plain.data(), &decoded),
+    EXPECT_EQ(ReadPackBlock(pack, c.offset, c.tableValue, c.plainLength, packed.data(),
+                            plain.data(), &decoded),
               c.expected);
     if (c.expected == PackBlockStatus::kOk) {
       const size_t n = c.tableValue == 0 ? kPackBlockSize : c.plainLength;
-      EXPECT_EQ(std::string(plain.begin(), plain.begin() + static_cast<ptrdiff_t>(n)), c.body.substr(0, n));
+      EXPECT_EQ(std::string(plain.begin(), plain.begin() + static_cast<ptrdiff_t>(n)),
+                c.body.substr(0, n));
     }
     if (c.expected == PackBlockStatus::kWrongLength) {
       EXPECT_EQ(decoded, 3u);

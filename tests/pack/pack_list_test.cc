@@ -17,7 +17,8 @@ namespace {
 
 class PackListTest : public ::testing::Test {
  protected:
-  void WritePack(const char* path, const std::vector<std::pair<std::string, std::string>>& entries) {
+  void WritePack(const char* path,
+                 const std::vector<std::pair<std::string, std::string>>& entries) {
     PackWriter writer(kCodecStore);
     for (const auto& [name, plain] : entries) writer.AddBytes(name, plain);
     std::string error;
@@ -120,7 +121,9 @@ TEST_F(PackListTest, ListFileOpensNumberedPacksUnderItsWorkFolder) {
     const std::string pack = std::string("Sub/") + name + ".dat";
     ASSERT_EQ(writer.Write(pack.c_str(), &error), 1) << error;
   }
-  dir_.Write("list.ini", "[Package]\r\nPath=Sub\r\n0=one.dat\r\n1=missing.dat\r\n2=three.dat\r\n4=four.dat\r\n");
+  dir_.Write(
+      "list.ini",
+      "[Package]\r\nPath=Sub\r\n0=one.dat\r\n1=missing.dat\r\n2=three.dat\r\n4=four.dat\r\n");
   PackList list;
   ui_.debugLines.clear();
   ASSERT_EQ(list.LoadListFile("list.ini"), 1);

@@ -7,13 +7,15 @@
 #include "base/paths.h"
 #include "base/text_utils.h"
 #include "codec/codec_factory.h"
-#include "support/pack/merge_packs.h"
 #include "support/base/temp_dir.h"
+#include "support/pack/merge_packs.h"
 
 namespace {
 
 std::string LE16(uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
-std::string LE32(uint32_t v) { return LE16(static_cast<uint16_t>(v)) + LE16(static_cast<uint16_t>(v >> 16)); }
+std::string LE32(uint32_t v) {
+  return LE16(static_cast<uint16_t>(v)) + LE16(static_cast<uint16_t>(v >> 16));
+}
 
 TEST(PackKeyTest, MatchesKnownVectors) {
   TempDir dir;
@@ -21,8 +23,13 @@ TEST(PackKeyTest, MatchesKnownVectors) {
   EXPECT_EQ(PackKeyForName("abc"), 0x8511AB55u);
   EXPECT_EQ(PackKeyForName("ABC"), 0x8511AB55u);
   // A capital right after a GBK lead byte stays a capital.
-  EXPECT_EQ(PackKeyForName("\xD6\xD0" "A"), 0xFAEBA73Du);
-  EXPECT_NE(PackKeyForName("\xD6\xD0" "A"), PackKeyForName("\xD6\xD0" "a"));
+  EXPECT_EQ(PackKeyForName("\xD6\xD0"
+                           "A"),
+            0xFAEBA73Du);
+  EXPECT_NE(PackKeyForName("\xD6\xD0"
+                           "A"),
+            PackKeyForName("\xD6\xD0"
+                           "a"));
 }
 
 TEST(PackKeyTest, FollowsTheLookupsSeparatorAndFolderRules) {
@@ -44,9 +51,9 @@ TEST(PackWriterTest, WritesTheHandCheckedLayout) {
   std::string error;
   ASSERT_EQ(writer.Write("p.dat", &error), 1) << error;
   const uint32_t first = 16 + 2 * 12;
-  const std::string expected = std::string("UpdatePK") + LE32(2) + LE32(0) +          //
-                               LE32(0x10) + LE32(first) + LE32(5) +                    //
-                               LE32(0x20) + LE32(first + 7) + LE32(6) +                //
+  const std::string expected = std::string("UpdatePK") + LE32(2) + LE32(0) +  //
+                               LE32(0x10) + LE32(first) + LE32(5) +           //
+                               LE32(0x20) + LE32(first + 7) + LE32(6) +       //
                                LE16(5) + "hello" + LE16(6) + "world!";
   EXPECT_EQ(dir.Read("p.dat"), expected);
 }

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "support/platform/fault_env.h"
 #include "support/base/temp_dir.h"
+#include "support/platform/fault_env.h"
 
 namespace {
 

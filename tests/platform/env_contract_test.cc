@@ -28,7 +28,8 @@ class EnvContractTest : public ::testing::TestWithParam<Backend> {
   void Put(const char* path, const std::string& bytes) {
     auto file = env_->Create(path);
     ASSERT_NE(file, nullptr) << path;
-    ASSERT_EQ(file->Write(bytes.data(), static_cast<int32_t>(bytes.size())), static_cast<int32_t>(bytes.size()));
+    ASSERT_EQ(file->Write(bytes.data(), static_cast<int32_t>(bytes.size())),
+              static_cast<int32_t>(bytes.size()));
   }
 
   // The whole file, or "<missing>".
@@ -36,7 +37,8 @@ class EnvContractTest : public ::testing::TestWithParam<Backend> {
     auto file = env_->OpenRead(path);
     if (file == nullptr) return "<missing>";
     std::string bytes(static_cast<size_t>(file->Size()), '\0');
-    if (file->Read(bytes.data(), static_cast<int32_t>(bytes.size())) != static_cast<int32_t>(bytes.size())) {
+    if (file->Read(bytes.data(), static_cast<int32_t>(bytes.size())) !=
+        static_cast<int32_t>(bytes.size())) {
       return "<short>";
     }
     return bytes;
@@ -98,8 +100,8 @@ TEST_P(EnvContractTest, SeekOriginsAndReads) {
     int64_t expected;
   };
   // A refused seek leaves the position where it was.
-  const Step steps[] = {{4, 0, 4}, {2, 1, 6}, {-3, 2, 7}, {-1, 0, -1}, {-8, 1, -1}, {-11, 2, -1},
-                        {0, 7, -1}, {0, 1, 7},  {5, 2, 15}, {0, 0, 0}};
+  const Step steps[] = {{4, 0, 4},    {2, 1, 6},  {-3, 2, 7}, {-1, 0, -1}, {-8, 1, -1},
+                        {-11, 2, -1}, {0, 7, -1}, {0, 1, 7},  {5, 2, 15},  {0, 0, 0}};
   for (const Step& step : steps) {
     EXPECT_EQ(file->Seek(step.distance, step.origin), step.expected)
         << "Seek(" << step.distance << ", " << step.origin << ")";
@@ -191,10 +193,22 @@ TEST_P(EnvContractTest, NameExistsMatchesWildcardsInTheLastPart) {
     const char* pattern;
     bool exists;
   } cases[] = {
-      {"dir\\Server.Ini", true}, {"dir", true},           {"dir\\", true},          {".", true},
-      {"dir\\*.dat", true},      {".\\dir\\Serv?r.*", true}, {"dir/Patch.*", true},  {"dir\\S*", true},
-      {"dir\\*", true},          {"dir\\Su?", true},      {"dir\\*.exe", false},    {"dir\\missing.txt", false},
-      {"nowhere\\*", false},     {"dir\\Patch.da?x", false}, {"dir\\?", false},     {"dir\\Sub\\*", false},
+      {"dir\\Server.Ini", true},
+      {"dir", true},
+      {"dir\\", true},
+      {".", true},
+      {"dir\\*.dat", true},
+      {".\\dir\\Serv?r.*", true},
+      {"dir/Patch.*", true},
+      {"dir\\S*", true},
+      {"dir\\*", true},
+      {"dir\\Su?", true},
+      {"dir\\*.exe", false},
+      {"dir\\missing.txt", false},
+      {"nowhere\\*", false},
+      {"dir\\Patch.da?x", false},
+      {"dir\\?", false},
+      {"dir\\Sub\\*", false},
       {"dir\\Server.Ini\\", false},
   };
   for (const auto& c : cases) EXPECT_EQ(env_->NameExists(c.pattern), c.exists) << c.pattern;
@@ -253,14 +267,16 @@ TEST_P(EnvContractTest, SetNormalAttributesNeedsAnExistingName) {
 }
 
 TEST_P(EnvContractTest, PlatformAnswers) {
-  for (char letter = 'C'; letter <= 'Z'; ++letter) EXPECT_EQ(env_->DriveTypeOf(letter), DriveType::kOther);
+  for (char letter = 'C'; letter <= 'Z'; ++letter)
+    EXPECT_EQ(env_->DriveTypeOf(letter), DriveType::kOther);
   std::string executable;
   ASSERT_TRUE(env_->ExecutablePath(&executable));
   EXPECT_FALSE(executable.empty());
   env_->SleepMs(1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Envs, EnvContractTest, ::testing::Values(Backend::kPlatform, Backend::kMemory),
+INSTANTIATE_TEST_SUITE_P(Envs, EnvContractTest,
+                         ::testing::Values(Backend::kPlatform, Backend::kMemory),
                          [](const ::testing::TestParamInfo<Backend>& info) {
                            return info.param == Backend::kPlatform ? "Platform" : "Memory";
                          });

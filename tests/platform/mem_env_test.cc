@@ -14,7 +14,8 @@ namespace {
 void Put(Env& env, const char* path, const std::string& bytes) {
   auto file = env.Create(path);
   ASSERT_NE(file, nullptr) << path;
-  ASSERT_EQ(file->Write(bytes.data(), static_cast<int32_t>(bytes.size())), static_cast<int32_t>(bytes.size()));
+  ASSERT_EQ(file->Write(bytes.data(), static_cast<int32_t>(bytes.size())),
+            static_cast<int32_t>(bytes.size()));
 }
 
 std::string Get(Env& env, const char* path) {
@@ -67,8 +68,12 @@ TEST(MemEnvTest, RootDrivesAndCurrentDirectory) {
   ASSERT_TRUE(env.GetCurrentDir(&current));
   EXPECT_EQ(current, "C:\\Game\\Tool");  // as the folders were created
   Put(env, "a.txt", "a");
-  const char* sameFile[] = {"C:\\Game\\Tool\\a.txt", "D:\\Game\\Tool\\a.txt", "\\game\\tool\\a.txt",
-                            "..\\Tool\\a.txt", "..\\..\\..\\..\\Game\\Tool\\a.txt", ".\\\\a.txt"};
+  const char* sameFile[] = {"C:\\Game\\Tool\\a.txt",
+                            "D:\\Game\\Tool\\a.txt",
+                            "\\game\\tool\\a.txt",
+                            "..\\Tool\\a.txt",
+                            "..\\..\\..\\..\\Game\\Tool\\a.txt",
+                            ".\\\\a.txt"};
   for (const char* name : sameFile) EXPECT_EQ(Get(env, name), "a") << name;
   EXPECT_EQ(env.FileNames(), std::vector<std::string>{"C:\\Game\\Tool\\a.txt"});
   EXPECT_FALSE(env.CreateFolder("C:\\"));
@@ -152,11 +157,13 @@ TEST(MemPathTest, WildcardsMatchCaseFolded) {
     const char* name;
     bool matches;
   } cases[] = {
-      {"*", "", true},          {"*", "abc", true},        {"?", "", false},          {"a*c", "abbbc", true},
-      {"a*c", "abcd", false},   {"*.dat", "Patch.DAT", true}, {"*.*", "noext", false}, {"?a?", "BAT", true},
-      {"a**b", "ab", true},     {"*ab", "aab", true},      {"x?y*z", "XaYz", true},   {"x?y*z", "xy z", false},
+      {"*", "", true},         {"*", "abc", true},      {"?", "", false},
+      {"a*c", "abbbc", true},  {"a*c", "abcd", false},  {"*.dat", "Patch.DAT", true},
+      {"*.*", "noext", false}, {"?a?", "BAT", true},    {"a**b", "ab", true},
+      {"*ab", "aab", true},    {"x?y*z", "XaYz", true}, {"x?y*z", "xy z", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(MemPath::Matches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(MemPath::Matches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
 }  // namespace

@@ -28,7 +28,12 @@ const Conversion kConversions[] = {
     {"ascii_letter_trail_byte", "\x81\x41", u"\u4E04", "\xE4\xB8\x84"},
     {"lead_byte_at_the_end", "ab\xB8", u"ab\uFFFD", "ab\xEF\xBF\xBD"},
     {"bad_trail_byte", "\x81\x20x", u"\uFFFD x", "\xEF\xBF\xBD x"},
-    {"never_a_lead_byte", "\xFF" "a\xFF", u"\uFFFDa\uFFFD", "\xEF\xBF\xBD" "a\xEF\xBF\xBD"},
+    {"never_a_lead_byte",
+     "\xFF"
+     "a\xFF",
+     u"\uFFFDa\uFFFD",
+     "\xEF\xBF\xBD"
+     "a\xEF\xBF\xBD"},
 };
 
 class TextEncodingTest : public ::testing::TestWithParam<Conversion> {};
@@ -38,7 +43,9 @@ TEST_P(TextEncodingTest, GbkToUtf16) { EXPECT_EQ(GbkToUtf16(GetParam().gbk), Get
 TEST_P(TextEncodingTest, GbkToUtf8) { EXPECT_EQ(GbkToUtf8(GetParam().gbk), GetParam().utf8); }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TextEncodingTest, ::testing::ValuesIn(kConversions),
-                         [](const ::testing::TestParamInfo<Conversion>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Conversion>& info) {
+                           return info.param.name;
+                         });
 
 TEST(TextEncodingTest, LongTextsAndNullConvertWhole) {
   // Longer than the converter's own buffer, with a character across each of its boundaries.

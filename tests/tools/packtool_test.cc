@@ -7,9 +7,9 @@
 
 #include "codec/codec_factory.h"
 #include "pack/pack_writer.h"
+#include "support/base/temp_dir.h"
 #include "support/pack/merge_packs.h"
 #include "support/platform/child_process.h"
-#include "support/base/temp_dir.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ struct RunResult {
 class PacktoolTest : public ::testing::Test {
  protected:
   RunResult Run(const std::string& args) {
-    const std::string command = std::string("'") + MW_BINARY_DIR + "/packtool' " + args +
-                                " >run.out 2>run.err </dev/null";
+    const std::string command =
+        std::string("'") + MW_BINARY_DIR + "/packtool' " + args + " >run.out 2>run.err </dev/null";
     const int code = RunCommandLine(command);
     return {code, dir_.Read("run.out"), dir_.Read("run.err")};
   }
@@ -39,7 +39,7 @@ TEST_F(PacktoolTest, CreateListExtractVerifyRoundTrip) {
   dir_.Write("src/empty.txt", "");
   dir_.Write("names.txt", "Data\\A.txt\r\nData\\Sub\\B.bin\nroot.txt\nempty.txt\n");
   for (const char* codec : {"store", "zlib", "lzo", "lha"}) {
-    const CodecType type = std::string(codec) == "store" ? kCodecStore
+    const CodecType type = std::string(codec) == "store"  ? kCodecStore
                            : std::string(codec) == "zlib" ? kCodecZlib
                            : std::string(codec) == "lzo"  ? kCodecLzo
                                                           : kCodecLha;
@@ -82,7 +82,8 @@ TEST_F(PacktoolTest, NonAsciiNamesBecomeTheGamesGbkNames) {
   RunResult hashed = Run("hash '\xE6\x9B\xB4\xE6\x96\xB0\\\xE4\xB9\x97.txt'");
   EXPECT_EQ(hashed.out.substr(0, 8), key) << hashed.out;
 
-  RunResult extracted = Run("extract p.dat '\xE6\x9B\xB4\xE6\x96\xB0\\\xE4\xB9\x97.txt' -o '\xE8\xBE\x93\xE5\x87\xBA'");
+  RunResult extracted = Run(
+      "extract p.dat '\xE6\x9B\xB4\xE6\x96\xB0\\\xE4\xB9\x97.txt' -o '\xE8\xBE\x93\xE5\x87\xBA'");
   ASSERT_EQ(extracted.code, 0) << extracted.err;
   EXPECT_EQ(dir_.Read("\xE8\xBE\x93\xE5\x87\xBA/" + utf8Name), "gbk entry");  // 输出/更新/乗.txt
 }
@@ -91,7 +92,8 @@ TEST_F(PacktoolTest, CreatesFromANamesFileWithTheChosenMagic) {
   dir_.Write("files/a.txt", "A");
   dir_.Write("files/b/c.txt", "C");
   dir_.Write("list.txt", "a.txt\nb\\c.txt\n");
-  RunResult created = Run("create u.mup --codec store --magic UpdatePK --names list.txt --root files");
+  RunResult created =
+      Run("create u.mup --codec store --magic UpdatePK --names list.txt --root files");
   ASSERT_EQ(created.code, 0) << created.err;
   EXPECT_EQ(dir_.Read("u.mup").substr(0, 8), "UpdatePK");
   RunResult extracted = Run("extract u.mup --names list.txt -o x");
@@ -101,10 +103,11 @@ TEST_F(PacktoolTest, CreatesFromANamesFileWithTheChosenMagic) {
 
 TEST_F(PacktoolTest, UsageErrorsExitWithTwo) {
   dir_.Write("src/a.txt", "A");
-  for (const char* args : {"", "bogus", "list", "create p.dat src", "create p.dat --codec bogus src",
-                           "create p.dat --codec store", "create p.dat --codec store --magic NOPE src",
-                           "create p.dat --codec store src --names n.txt --root r", "extract p.dat",
-                           "hash", "merge a.dat", "list p.dat --unknown"}) {
+  for (const char* args :
+       {"", "bogus", "list", "create p.dat src", "create p.dat --codec bogus src",
+        "create p.dat --codec store", "create p.dat --codec store --magic NOPE src",
+        "create p.dat --codec store src --names n.txt --root r", "extract p.dat", "hash",
+        "merge a.dat", "list p.dat --unknown"}) {
     SCOPED_TRACE(args);
     RunResult result = Run(args);
     EXPECT_EQ(result.code, 2);
@@ -153,8 +156,9 @@ TEST_F(PacktoolTest, ExtractRefusesNamesThatLeaveTheOutputFolder) {
   }
   std::string error;
   ASSERT_EQ(writer.Write("evil.dat", &error), 1) << error;
-  RunResult result = Run("extract evil.dat ../up.txt /abs.txt \\\\root.txt C:drive.txt "
-                         "a/../../b.txt -o out/deeper");
+  RunResult result =
+      Run("extract evil.dat ../up.txt /abs.txt \\\\root.txt C:drive.txt "
+          "a/../../b.txt -o out/deeper");
   EXPECT_EQ(result.code, 1);
   EXPECT_NE(result.err.find("../up.txt: refused"), std::string::npos) << result.err;
   EXPECT_FALSE(dir_.Exists("out"));

@@ -36,8 +36,9 @@ TEST_F(UpdateTest, MissingVersionFileDeletesNothingButStartsTheCleanup) {
 }
 
 TEST_F(UpdateTest, ExecutableOutsideTheToolFolderOnlyDeletesTheUpdateFiles) {
-  for (const std::string& elsewhere : {game_.dir().path() + "/Tool.exe", game_.ToolPath() + "/sub/Tool.exe",
-                                       game_.ToolPath() + "x/Tool.exe", std::string("Tool.exe")}) {
+  for (const std::string& elsewhere :
+       {game_.dir().path() + "/Tool.exe", game_.ToolPath() + "/sub/Tool.exe",
+        game_.ToolPath() + "x/Tool.exe", std::string("Tool.exe")}) {
     SCOPED_TRACE(elsewhere);
     CleanupRequests().clear();
     game_.EnterTool();
@@ -98,7 +99,9 @@ TEST_F(UpdateTest, WriteVersionCreatesAMissingServerIni) {
 TEST_F(UpdateTest, WriteVersionThatCannotCreateTheFileSaysSo) {
   std::remove((game_.dir().path() + "/Server.Ini").c_str());
   ASSERT_EQ(::chdir(game_.dir().path().c_str()), 0);
-  env_.refuseOpen = [](const char* path) { return std::string(path).find("Server.Ini") != std::string::npos; };
+  env_.refuseOpen = [](const char* path) {
+    return std::string(path).find("Server.Ini") != std::string::npos;
+  };
   EXPECT_FALSE(worker_->WriteVersion(VersionKind::kVersion, 125));
   EXPECT_EQ(ui_.events, std::vector<std::string>{"plain box |" + Gbk("打不开文件写入")});
 }
@@ -112,7 +115,8 @@ TEST_F(UpdateTest, FailingWriteBackStillEndsWithSuccess) {
   };
   EXPECT_EQ(RunUpdate(), 0);
   const std::vector<std::string> expected = {"plain box |" + Gbk("打不开文件写入"), "pos 100",
-                                             Status("更新成功, 当前版本为:125."), Box("更新成功！"), "close"};
+                                             Status("更新成功, 当前版本为:125."), Box("更新成功！"),
+                                             "close"};
   EXPECT_EQ(EventsFrom("plain box"), expected);
 }
 

@@ -8,8 +8,8 @@
 
 #include "pack/pack_format.h"
 #include "platform/env.h"
-#include "support/update/game_folder.h"
 #include "support/platform/gbk.h"
+#include "support/update/game_folder.h"
 #include "support/update/recording_update_ui.h"
 #include "support/update/sleep_recording_env.h"
 #include "update/update_worker.h"
@@ -73,7 +73,8 @@ class UpdateTest : public ::testing::Test {
   std::vector<std::string> EventsFrom(const std::string& prefix) const {
     for (size_t i = 0; i < ui_.events.size(); ++i) {
       if (ui_.events[i].rfind(prefix, 0) == 0) {
-        return std::vector<std::string>(ui_.events.begin() + static_cast<long>(i), ui_.events.end());
+        return std::vector<std::string>(ui_.events.begin() + static_cast<long>(i),
+                                        ui_.events.end());
       }
     }
     return {};
@@ -86,5 +87,7 @@ class UpdateTest : public ::testing::Test {
   std::unique_ptr<UpdateWorker> worker_;
 };
 
-inline std::string Box(const std::string& utf8) { return "box " + Gbk("OrvaneOnline更新程序") + "|" + Gbk(utf8); }
+inline std::string Box(const std::string& utf8) {
+  return "box " + Gbk("OrvaneOnline更新程序") + "|" + Gbk(utf8);
+}
 inline std::string Status(const std::string& utf8) { return "status " + Gbk(utf8); }

@@ -23,7 +23,8 @@ class MemberListTest : public UpdateTest, public ::testing::WithParamInterface<M
 TEST_P(MemberListTest, TakesOutTheListedMembers) {
   const MemberListCase& c = GetParam();
   Members members;
-  for (int i = 1; i <= 7; ++i) members.push_back({"m" + std::to_string(i) + ".txt", "member " + std::to_string(i)});
+  for (int i = 1; i <= 7; ++i)
+    members.push_back({"m" + std::to_string(i) + ".txt", "member " + std::to_string(i)});
   game_.WritePackage(125, members, {});
   game_.WriteTool("ManualUpdateFileList.txt", c.listText);
   ASSERT_EQ(RunUpdate(), 0);
@@ -36,21 +37,25 @@ TEST_P(MemberListTest, TakesOutTheListedMembers) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, MemberListTest,
     ::testing::Values(
-        MemberListCase{"SevenNamesGiveFive", "m1.txt\r\nm2.txt\r\nm3.txt\r\nm4.txt\r\nm5.txt\r\nm6.txt\r\nm7.txt\r\n",
+        MemberListCase{"SevenNamesGiveFive",
+                       "m1.txt\r\nm2.txt\r\nm3.txt\r\nm4.txt\r\nm5.txt\r\nm6.txt\r\nm7.txt\r\n",
                        {"m1.txt", "m2.txt", "m3.txt", "m4.txt", "m5.txt"}},
-        MemberListCase{"WildcardLinesSkippedButCounted", "?\r\n.\r\nm1.txt\r\n*\r\nm2.txt\r\nm3.txt\r\n",
+        MemberListCase{"WildcardLinesSkippedButCounted",
+                       "?\r\n.\r\nm1.txt\r\n*\r\nm2.txt\r\nm3.txt\r\n",
                        {"m1.txt", "m2.txt"}},
         MemberListCase{"FirstLineEmpty", "\r\nm1.txt\r\n", {}},
         MemberListCase{"StopsAtEmptyLine", "m1.txt\n\nm2.txt\n", {"m1.txt"}},
         MemberListCase{"LineFeedsOnlyAndNoFinalFeed", "m1.txt\nm2.txt", {"m1.txt", "m2.txt"}},
         MemberListCase{"EmptyFile", "", {}}),
-    [](const ::testing::TestParamInfo<MemberListCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<MemberListCase>& info) {
+      return std::string(info.param.label);
+    });
 
 TEST_F(UpdateTest, TakenOutMembersAreDecodedIntoTheToolFolder) {
   // Another stage reads a member the unpacking wrote: a root list taken out of the package.
   const std::string text = std::string(200000, 'r') + "tail";
-  game_.WritePackage(125, RootMembers(125, {"Big.bin"}, {{"Big.bin", text}}), {"Root_0125.pls", "Root_0125.dat"},
-                     kCodecLha);
+  game_.WritePackage(125, RootMembers(125, {"Big.bin"}, {{"Big.bin", text}}),
+                     {"Root_0125.pls", "Root_0125.dat"}, kCodecLha);
   ASSERT_EQ(RunUpdate(), 0);
   EXPECT_EQ(game_.Read("Big.bin"), text);
 }
@@ -66,7 +71,8 @@ TEST_F(UpdateTest, OverlongMemberLineGivesItsFirst259Bytes) {
 
 TEST_F(UpdateTest, RootListRules) {
   // "." skipped, a name twice installed twice, reading ends at the first empty line.
-  game_.WritePackage(125, RootMembers(125, {".", "A.dll", "A.dll", "", "B.dll"}, {{"A.dll", "a"}, {"B.dll", "b"}}));
+  game_.WritePackage(125, RootMembers(125, {".", "A.dll", "A.dll", "", "B.dll"},
+                                      {{"A.dll", "a"}, {"B.dll", "b"}}));
   ASSERT_EQ(RunUpdate(), 0);
   EXPECT_EQ(game_.Read("A.dll"), "a");
   EXPECT_FALSE(game_.Exists("B.dll"));
@@ -81,8 +87,9 @@ TEST_F(UpdateTest, RootListWithEmptyFirstLineStillOpensTheDataPack) {
 TEST_F(UpdateTest, RootListWithEmptyFirstLineLeavesTheBarAtTwenty) {
   game_.WritePackage(125, Join(RootMembers(125, {""}, {{"A.dll", "a"}}), {}));
   ASSERT_EQ(RunUpdate(), 0);
-  EXPECT_EQ(EventsFrom("pos 20"), (std::vector<std::string>{"pos 20", "pos 100", Status("更新成功, 当前版本为:125."),
-                                                           Box("更新成功！"), "close"}));
+  EXPECT_EQ(EventsFrom("pos 20"),
+            (std::vector<std::string>{"pos 20", "pos 100", Status("更新成功, 当前版本为:125."),
+                                      Box("更新成功！"), "close"}));
 }
 
 TEST_F(UpdateTest, NewVersionIsShownWithoutLeadingZeros) {
@@ -114,15 +121,17 @@ TEST_P(ReportCutTest, LongReportIsCutWithoutStrayBytes) {
 
 // The prefix is 14 bytes; with 240 name bytes the 255th byte is the first of "，".
 INSTANTIATE_TEST_SUITE_P(Lengths, ReportCutTest,
-                         ::testing::Values(CutCase{200, 14 + 200 + 22}, CutCase{240, 254}, CutCase{241, 255},
-                                           CutCase{259, 255}));
+                         ::testing::Values(CutCase{200, 14 + 200 + 22}, CutCase{240, 254},
+                                           CutCase{241, 255}, CutCase{259, 255}));
 
 struct NameCase {
   const char* name;
   bool contained;
 };
 
-void PrintTo(const NameCase& c, std::ostream* out) { *out << ::testing::PrintToString(std::string(c.name)); }
+void PrintTo(const NameCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.name));
+}
 
 class RelativeNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -132,12 +141,14 @@ TEST_P(RelativeNameTest, RefusesNamesLeavingTheFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RelativeNameTest,
-    ::testing::Values(NameCase{"Game.exe", true}, NameCase{"bin\\x.dll", true}, NameCase{"bin/x.dll", true},
-                      NameCase{"..a", true}, NameCase{"a..", true}, NameCase{"a\\.\\b", true},
-                      NameCase{".hidden", true}, NameCase{"\xB8\\..txt", true}, NameCase{"", false},
-                      NameCase{"..", false}, NameCase{"..\\x", false}, NameCase{"../x", false},
-                      NameCase{"a\\..\\..\\x", false}, NameCase{"a/../x", false}, NameCase{"a\\..", false},
-                      NameCase{"a\\...\\x", false}, NameCase{"a\\.. \\x", false}, NameCase{"C:x", false},
+    ::testing::Values(NameCase{"Game.exe", true}, NameCase{"bin\\x.dll", true},
+                      NameCase{"bin/x.dll", true}, NameCase{"..a", true}, NameCase{"a..", true},
+                      NameCase{"a\\.\\b", true}, NameCase{".hidden", true},
+                      NameCase{"\xB8\\..txt", true}, NameCase{"", false}, NameCase{"..", false},
+                      NameCase{"..\\x", false}, NameCase{"../x", false},
+                      NameCase{"a\\..\\..\\x", false}, NameCase{"a/../x", false},
+                      NameCase{"a\\..", false}, NameCase{"a\\...\\x", false},
+                      NameCase{"a\\.. \\x", false}, NameCase{"C:x", false},
                       NameCase{"C:\\x", false}, NameCase{"a:b", false}, NameCase{"\\x", false},
                       NameCase{"/etc/passwd", false}, NameCase{"\\\\server\\share", false}));
 
@@ -161,10 +172,11 @@ TEST(TextListReaderTest, ReadsLinesAndNumbersAsATextReadDoes) {
     bool found;
     int32_t value;
   };
-  for (const IntCase& c : {IntCase{"125abc", true, 125}, IntCase{" \r\n\t+7", true, 7}, IntCase{"-12", true, -12},
-                           IntCase{"2147483647", true, 2147483647}, IntCase{"-2147483648", true, INT32_MIN},
-                           IntCase{"2147483648", false, 0}, IntCase{"99999999999999999999", false, 0},
-                           IntCase{"x1", false, 0}, IntCase{"- 1", false, 0}, IntCase{"", false, 0}}) {
+  for (const IntCase& c :
+       {IntCase{"125abc", true, 125}, IntCase{" \r\n\t+7", true, 7}, IntCase{"-12", true, -12},
+        IntCase{"2147483647", true, 2147483647}, IntCase{"-2147483648", true, INT32_MIN},
+        IntCase{"2147483648", false, 0}, IntCase{"99999999999999999999", false, 0},
+        IntCase{"x1", false, 0}, IntCase{"- 1", false, 0}, IntCase{"", false, 0}}) {
     dir.Write("n.txt", c.text);
     TextListReader numbers;
     ASSERT_TRUE(numbers.Open("n.txt"));
@@ -178,8 +190,8 @@ TEST(TextListReaderTest, ReadsLinesAndNumbersAsATextReadDoes) {
 
 TEST(TextListReaderTest, LongLinesAreCutAndTheirRestSkipped) {
   TempDir dir;
-  dir.Write("list.txt", std::string(10, 'a') + "\r\n" + std::string(11, 'b') + "\r\n" + std::string(20000, 'c') +
-                            "\nnext");
+  dir.Write("list.txt", std::string(10, 'a') + "\r\n" + std::string(11, 'b') + "\r\n" +
+                            std::string(20000, 'c') + "\nnext");
   TextListReader reader;
   ASSERT_TRUE(reader.Open("list.txt"));
   std::string line;

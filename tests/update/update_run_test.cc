@@ -69,24 +69,30 @@ TEST_P(VersionKeyTest, RootListRaisesOnlyItsKeys) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, VersionKeyTest,
     ::testing::Values(
-        KeyCase{"RunDadThenEmptyLine", {"Run.dad", "", "Other.dll"},
+        KeyCase{"RunDadThenEmptyLine",
+                {"Run.dad", "", "Other.dll"},
                 "[Environment]\r\nUpdate Version=125\r\nUpdate RootVer=7\r\nUpdate ToolVer=8\r\n"
                 "Update AppeVer=125\r\n\r\n"},
-        KeyCase{"Updater", {"Updater.exe"},
+        KeyCase{"Updater",
+                {"Updater.exe"},
                 "[Environment]\r\nUpdate Version=125\r\nUpdate RootVer=7\r\nUpdate ToolVer=125\r\n"
                 "Update AppeVer=9\r\n\r\n"},
-        KeyCase{"UpdaterOtherCase", {"updater.EXE"},
+        KeyCase{"UpdaterOtherCase",
+                {"updater.EXE"},
                 "[Environment]\r\nUpdate Version=125\r\nUpdate RootVer=125\r\nUpdate ToolVer=8\r\n"
                 "Update AppeVer=9\r\n\r\n"},
-        KeyCase{"AllThree", {"Game.exe", ".", "Updater.exe", "Run.dad"},
-                "[Environment]\r\nUpdate Version=125\r\nUpdate RootVer=125\r\nUpdate ToolVer=125\r\n"
-                "Update AppeVer=125\r\n\r\n"}),
+        KeyCase{
+            "AllThree",
+            {"Game.exe", ".", "Updater.exe", "Run.dad"},
+            "[Environment]\r\nUpdate Version=125\r\nUpdate RootVer=125\r\nUpdate ToolVer=125\r\n"
+            "Update AppeVer=125\r\n\r\n"}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.label); });
 
 TEST_F(UpdateTest, MissingKeysAreWrittenInTheirOrderAfterTheOthers) {
   // Keys the file does not hold yet are added at the end of the section in the write-back order.
-  game_.Write("Server.Ini", "[Environment]\r\nUpdate RootVer=7\r\nUpdate Version=124\r\n"
-                            "Update ToolVer=8\r\nUpdate AppeVer=9\r\n[Other]\r\nA=1\r\n");
+  game_.Write("Server.Ini",
+              "[Environment]\r\nUpdate RootVer=7\r\nUpdate Version=124\r\n"
+              "Update ToolVer=8\r\nUpdate AppeVer=9\r\n[Other]\r\nA=1\r\n");
   game_.WritePackage(125, RootMembers(125, {"Run.dad", "Updater.exe", "Game.exe"},
                                       {{"Run.dad", "r"}, {"Updater.exe", "u"}, {"Game.exe", "g"}}));
   ASSERT_EQ(RunUpdate(), 0);
@@ -100,10 +106,11 @@ TEST_F(UpdateTest, RootFilesAreInstalledIntoTheGameRootReplacingOldOnes) {
   game_.Write("bin/readonly.dll", "old dll");
   ASSERT_EQ(::chmod((game_.dir().path() + "/bin/readonly.dll").c_str(), 0444), 0);
   const std::string big = std::string(3 * kPackBlockSize + 5, 'b');
-  game_.WritePackage(125, RootMembers(125, {"Game.exe", "bin\\readonly.dll", "bin\\big.bin", "Game.exe"},
-                                      {{"Game.exe", "new game"},
-                                       {"bin\\readonly.dll", "new dll"},
-                                       {"bin\\big.bin", big}}));
+  game_.WritePackage(
+      125,
+      RootMembers(
+          125, {"Game.exe", "bin\\readonly.dll", "bin\\big.bin", "Game.exe"},
+          {{"Game.exe", "new game"}, {"bin\\readonly.dll", "new dll"}, {"bin\\big.bin", big}}));
   ASSERT_EQ(RunUpdate(), 0);
   EXPECT_EQ(game_.Read("Game.exe"), "new game");
   EXPECT_EQ(game_.Read("bin/readonly.dll"), "new dll");
@@ -119,7 +126,8 @@ struct RootProgressCase {
 
 void PrintTo(const RootProgressCase& c, std::ostream* out) { *out << c.files << " files"; }
 
-class RootProgressTest : public UpdateTest, public ::testing::WithParamInterface<RootProgressCase> {};
+class RootProgressTest : public UpdateTest,
+                         public ::testing::WithParamInterface<RootProgressCase> {};
 
 TEST_P(RootProgressTest, BarMovesFromTwentyToForty) {
   const RootProgressCase& c = GetParam();
@@ -151,13 +159,13 @@ TEST_P(RootProgressTest, BarMovesFromTwentyToForty) {
 INSTANTIATE_TEST_SUITE_P(Counts, RootProgressTest,
                          ::testing::Values(RootProgressCase{4, {25, 30, 35, 40}},
                                            RootProgressCase{3, {26, 33, 40}},
-                                           RootProgressCase{1, {40}},
-                                           RootProgressCase{17, {39}}));
+                                           RootProgressCase{1, {40}}, RootProgressCase{17, {39}}));
 
 TEST_F(UpdateTest, MergeFillsTheBarFromFortyToHundred) {
   // 120 entries in the merged pack: the two of "Patch.dat" and 118 new ones.
   Members entries;
-  for (int i = 0; i < 118; ++i) entries.push_back({"data\\new" + std::to_string(i) + ".txt", "n" + std::to_string(i)});
+  for (int i = 0; i < 118; ++i)
+    entries.push_back({"data\\new" + std::to_string(i) + ".txt", "n" + std::to_string(i)});
   game_.WritePackage(125, PatchMembers(125, entries));
   ASSERT_EQ(RunUpdate(), 0);
   const std::vector<std::string> merge = EventsFrom(Status("正在重组本地数据包, 请稍候..."));
@@ -178,7 +186,8 @@ TEST_F(UpdateTest, MergeFillsTheBarFromFortyToHundred) {
 TEST_F(UpdateTest, FullPackageInstallsRootFilesMergesAndCleansUp) {
   const Members members =
       Join(RootMembers(125, {"Run.dad"}, {{"Run.dad", "new run"}}),
-           PatchMembers(125, {{"data\\old.txt", "replaced"}, {"data\\added.txt", "added"}}, kCodecStore));
+           PatchMembers(125, {{"data\\old.txt", "replaced"}, {"data\\added.txt", "added"}},
+                        kCodecStore));
   game_.WritePackage(125, members);
   ASSERT_EQ(RunUpdate(), 0);
   EXPECT_EQ(game_.Read("Run.dad"), "new run");
@@ -187,8 +196,9 @@ TEST_F(UpdateTest, FullPackageInstallsRootFilesMergesAndCleansUp) {
   EXPECT_EQ(ReadPackEntry(patch, "data\\added.txt"), "added");
   EXPECT_EQ(ReadPackEntry(patch, "data\\kept.txt"), "kept entry");
   // Everything the update brought and took out is gone from the tool's folder.
-  for (const char* name : {"ManualUpateVer.txt", "ManualUpdateFileList.txt", "ManualUpdate_0124_to_0125.mup",
-                           "Root_0125.pls", "Root_0125.dat", "Patch_0125.pls", "Patch_0125.dat"}) {
+  for (const char* name :
+       {"ManualUpateVer.txt", "ManualUpdateFileList.txt", "ManualUpdate_0124_to_0125.mup",
+        "Root_0125.pls", "Root_0125.dat", "Patch_0125.pls", "Patch_0125.dat"}) {
     EXPECT_FALSE(game_.ToolExists(name)) << name;
   }
   EXPECT_EQ(worker_->cleanupNames(),
@@ -205,8 +215,8 @@ TEST_F(UpdateTest, PackagesOfEveryCodecAreTakenApart) {
   for (CodecType codec : {kCodecStore, kCodecLha, kCodecLzo, kCodecZlib}) {
     SCOPED_TRACE(codec);
     game_.Write("Server.Ini", ServerIni(124, 7, 8, 9));
-    game_.WritePackage(125, RootMembers(125, {"note.txt"}, {{"note.txt", text}}), {"Root_0125.pls", "Root_0125.dat"},
-                       codec);
+    game_.WritePackage(125, RootMembers(125, {"note.txt"}, {{"note.txt", text}}),
+                       {"Root_0125.pls", "Root_0125.dat"}, codec);
     // Each run starts from the tool's folder, as a fresh start of the tool would.
     game_.EnterTool();
     UpdateWorker worker;

@@ -41,11 +41,14 @@ bool EntryScanner::ReadTable(const PackIndexEntry& entry, std::string* error) {
 
 uint32_t EntryScanner::RawBlocks() const {
   uint32_t raw = 0;
-  for (uint32_t block = 0; block < BlockCount(); ++block) raw += LoadLE16(table_.data() + 2 * block) == 0 ? 1 : 0;
+  for (uint32_t block = 0; block < BlockCount(); ++block)
+    raw += LoadLE16(table_.data() + 2 * block) == 0 ? 1 : 0;
   return raw;
 }
 
-uint64_t EntryScanner::StoredLength() const { return PackStoredLength(table_.data(), BlockCount()); }
+uint64_t EntryScanner::StoredLength() const {
+  return PackStoredLength(table_.data(), BlockCount());
+}
 
 bool EntryScanner::Decode(std::string* plain, std::string* error) {
   plainBlock_.resize(kPackBlockSize);
@@ -60,14 +63,15 @@ bool EntryScanner::Decode(std::string* plain, std::string* error) {
     const PackBlockStatus status =
         ReadPackBlock(pack_, at, value, plainLength, packed_.data(), plainBlock_.data(), &decoded);
     if (status != PackBlockStatus::kOk) {
-      const std::string problem =
-          status == PackBlockStatus::kWrongLength
-              ? "decodes to " + std::to_string(decoded) + " bytes instead of " + std::to_string(plainLength)
-              : BlockProblem(status);
+      const std::string problem = status == PackBlockStatus::kWrongLength
+                                      ? "decodes to " + std::to_string(decoded) +
+                                            " bytes instead of " + std::to_string(plainLength)
+                                      : BlockProblem(status);
       *error = "block " + std::to_string(block) + ": " + problem;
       return false;
     }
-    if (plain != nullptr) plain->append(reinterpret_cast<const char*>(plainBlock_.data()), plainLength);
+    if (plain != nullptr)
+      plain->append(reinterpret_cast<const char*>(plainBlock_.data()), plainLength);
     offset += PackStoredBlockSize(value);
   }
   return true;

@@ -5,7 +5,8 @@
 
 #include "platform/native_names.h"
 
-bool ListFilesBelow(const std::string& folder, std::vector<std::string>* names, std::string* error) {
+bool ListFilesBelow(const std::string& folder, std::vector<std::string>* names,
+                    std::string* error) {
   namespace fs = std::filesystem;
   std::error_code failure;
   const fs::path root(folder);
@@ -14,7 +15,8 @@ bool ListFilesBelow(const std::string& folder, std::vector<std::string>* names, 
     return false;
   }
   fs::recursive_directory_iterator walk(root, failure);
-  for (const fs::recursive_directory_iterator end; !failure && walk != end; walk.increment(failure)) {
+  for (const fs::recursive_directory_iterator end; !failure && walk != end;
+       walk.increment(failure)) {
     if (!walk->is_regular_file(failure)) continue;
     std::string relative = walk->path().lexically_relative(root).generic_string();
     std::replace(relative.begin(), relative.end(), '/', '\\');

@@ -19,21 +19,25 @@ int main(int argc, char** argv) {
   listCommand->add_option("--names", list.namesFile, "A file of entry names, one per line");
 
   ExtractOptions extract;
-  CLI::App* extractCommand = app.add_subcommand("extract", "Writes named entries, decoded, to files");
+  CLI::App* extractCommand =
+      app.add_subcommand("extract", "Writes named entries, decoded, to files");
   extractCommand->add_option("PACK", extract.pack, "The pack file")->required();
   extractCommand->add_option("NAME", extract.names, "Entry names, '\\' or '/' separated");
   extractCommand->add_option("--names", extract.namesFile, "A file of entry names to extract");
   extractCommand->add_option("-o,--output", extract.outputFolder, "The output folder (default .)");
 
   CreateOptions create;
-  CLI::App* createCommand = app.add_subcommand("create", "Builds a pack from a folder or a names file");
+  CLI::App* createCommand =
+      app.add_subcommand("create", "Builds a pack from a folder or a names file");
   createCommand->add_option("PACK", create.pack, "The pack file to write")->required();
   createCommand->add_option("--codec", create.codec, "store, zlib, lzo or lha")->required();
   createCommand->add_option("--magic", create.magic, "DATAPACK (default) or UpdatePK");
-  CLI::Option* folder = createCommand->add_option("FOLDER", create.folder, "Pack every file below it");
+  CLI::Option* folder =
+      createCommand->add_option("FOLDER", create.folder, "Pack every file below it");
   CLI::Option* names = createCommand->add_option("--names", create.namesFile,
                                                  "A file of entry names, read from below --root");
-  CLI::Option* root = createCommand->add_option("--root", create.root, "The folder of the named files");
+  CLI::Option* root =
+      createCommand->add_option("--root", create.root, "The folder of the named files");
   names->needs(root);
   root->needs(names);
   folder->excludes(names);

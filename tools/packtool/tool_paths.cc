@@ -27,9 +27,10 @@ bool ToLibraryName(const std::string& nativeArg, std::string* name, std::string*
   return ToLibraryNameBelow(nativeArg, "", name, error);
 }
 
-bool ToLibraryNameBelow(const std::string& folderArg, const std::string& systemName, std::string* name,
-                        std::string* error) {
-  const std::string arg = SystemNameFromNative(folderArg) + (systemName.empty() ? "" : "\\" + systemName);
+bool ToLibraryNameBelow(const std::string& folderArg, const std::string& systemName,
+                        std::string* name, std::string* error) {
+  const std::string arg =
+      SystemNameFromNative(folderArg) + (systemName.empty() ? "" : "\\" + systemName);
   std::string full = arg;
   if (!HasDrivePrefix(arg) && !IsRooted(arg)) {
     std::string current;

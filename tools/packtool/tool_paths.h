@@ -10,8 +10,8 @@
 bool ToLibraryName(const std::string& arg, std::string* name, std::string* error);
 // The library name of `systemName` (an entry name, already GBK) below the command-line folder
 // `folderArg`.
-bool ToLibraryNameBelow(const std::string& folderArg, const std::string& systemName, std::string* name,
-                        std::string* error);
+bool ToLibraryNameBelow(const std::string& folderArg, const std::string& systemName,
+                        std::string* name, std::string* error);
 // The system path (as Env takes it) of a base library name.
 std::string SystemPath(const std::string& libraryName);
 // Creates every missing folder above the file a library name points to.

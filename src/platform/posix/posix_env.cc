@@ -38,7 +38,8 @@ class PosixFile final : public PlatformFile {
     int32_t total = 0;
     auto* out = static_cast<char*>(buffer);
     while (total < n) {
-      ssize_t got = ::pread(fd_, out + total, static_cast<size_t>(n - total), static_cast<off_t>(offset + total));
+      ssize_t got = ::pread(fd_, out + total, static_cast<size_t>(n - total),
+                            static_cast<off_t>(offset + total));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
       total += static_cast<int32_t>(got);
@@ -102,7 +103,9 @@ std::unique_ptr<PlatformFile> OpenWith(const char* path, int flags) {
 // Makes a rename or creation in the folder of `path` durable.
 void SyncParentFolder(const std::string& native) {
   std::string::size_type slash = native.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+  std::string folder = slash == std::string::npos ? "."
+                       : slash == 0               ? "/"
+                                                  : native.substr(0, slash);
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
@@ -111,7 +114,9 @@ void SyncParentFolder(const std::string& native) {
 
 class PosixEnv final : public Env {
  public:
-  std::unique_ptr<PlatformFile> OpenRead(const char* path) override { return OpenWith(path, O_RDONLY); }
+  std::unique_ptr<PlatformFile> OpenRead(const char* path) override {
+    return OpenWith(path, O_RDONLY);
+  }
   std::unique_ptr<PlatformFile> Create(const char* path) override {
     return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC);
   }
@@ -148,7 +153,9 @@ class PosixEnv final : public Env {
   bool NameExists(const char* pattern) override {
     std::string native = ToNativePath(pattern);
     std::string::size_type slash = native.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+    std::string folder = slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : native.substr(0, slash);
     std::string last = slash == std::string::npos ? native : native.substr(slash + 1);
     if (last.find_first_of("*?") == std::string::npos) {
       struct stat st;
@@ -168,7 +175,9 @@ class PosixEnv final : public Env {
     return found;
   }
 
-  bool CreateFolder(const char* path) override { return ::mkdir(ToNativePath(path).c_str(), 0755) == 0; }
+  bool CreateFolder(const char* path) override {
+    return ::mkdir(ToNativePath(path).c_str(), 0755) == 0;
+  }
 
   // POSIX has no drive letters and so no CD-ROM drive among them.
   DriveType DriveTypeOf(char) override { return DriveType::kOther; }

@@ -35,7 +35,8 @@ struct InterruptWatch::State {
   std::thread thread;
 };
 
-InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) : state_(std::make_unique<State>()) {
+InterruptWatch::InterruptWatch(std::function<void()> onInterrupt)
+    : state_(std::make_unique<State>()) {
   if (g_pipeWrite >= 0 || ::pipe2(state_->pipe, O_CLOEXEC) != 0) return;
   g_pipeWrite = state_->pipe[1];
   struct sigaction action = {};

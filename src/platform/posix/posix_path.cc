@@ -62,7 +62,8 @@ bool FindOtherCase(const std::string& folder, const std::string& name, std::stri
 }
 
 bool NeedsNoLookup(const std::string& part) {
-  return part.empty() || part == "." || part == ".." || part.find_first_of("*?") != std::string::npos;
+  return part.empty() || part == "." || part == ".." ||
+         part.find_first_of("*?") != std::string::npos;
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ std::string TitleOf(Display* display, Window window) {
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count,
+                         &after, &data) == Success &&
       data != nullptr) {
     if (type == utf8 && format == 8) title.assign(reinterpret_cast<char*>(data), count);
     XFree(data);
@@ -42,7 +42,8 @@ std::string TitleOf(Display* display, Window window) {
   if (XGetWMName(display, window, &property) != 0 && property.value != nullptr) {
     char** list = nullptr;
     int items = 0;
-    if (Xutf8TextPropertyToTextList(display, &property, &list, &items) >= Success && list != nullptr) {
+    if (Xutf8TextPropertyToTextList(display, &property, &list, &items) >= Success &&
+        list != nullptr) {
       if (items > 0 && list[0] != nullptr) title = list[0];
       XFreeStringList(list);
     }
@@ -100,7 +101,8 @@ class TerminalUiServices final : public UiServices {
     const std::string* wantedTitle = title != nullptr ? &wanted : nullptr;
     Window found = None;
     for (int screen = 0; screen < ScreenCount(display.get()) && found == None; ++screen) {
-      found = FindBelow(display.get(), RootWindow(display.get(), screen), wantedTitle, className, 3);
+      found =
+          FindBelow(display.get(), RootWindow(display.get(), screen), wantedTitle, className, 3);
     }
     XSync(display.get(), False);
     XSetErrorHandler(previous);
@@ -108,7 +110,8 @@ class TerminalUiServices final : public UiServices {
   }
   void SendDebugLine(WindowHandle, const char*) override {}
   void ShowMessageBox(WindowHandle, const char* text, const char* caption) override {
-    if (caption != nullptr && caption[0] != '\0') std::fprintf(stderr, "%s: ", GbkToUtf8(caption).c_str());
+    if (caption != nullptr && caption[0] != '\0')
+      std::fprintf(stderr, "%s: ", GbkToUtf8(caption).c_str());
     std::fprintf(stderr, "%s\n", GbkToUtf8(text).c_str());
   }
 };

@@ -47,8 +47,9 @@ TEST(DeferredCleanupTest, DeletesTheFolderFilesOnlyAfterTheToolHasEnded) {
   const std::string exe = "Manual Update $(touch pwned2) `x`;.exe";
   fs::create_directories(folder / "keep");
   dir.Write("outside.txt", "outside");
-  for (const std::string& name : {exe, std::string("a.txt"), std::string(".hidden"), std::string("-rf"),
-                                  std::string("..dots"), std::string("keep/inner.txt")}) {
+  for (const std::string& name :
+       {exe, std::string("a.txt"), std::string(".hidden"), std::string("-rf"),
+        std::string("..dots"), std::string("keep/inner.txt")}) {
     dir.Write((fs::path("tool dir $(touch pwned1);'\"") / name).string(), "x");
   }
   fs::create_symlink(fs::path(dir.path()) / "outside.txt", folder / "link.txt");

@@ -38,7 +38,8 @@ TEST_F(InstanceLockTest, OneHolderAtATime) {
     InstanceLock first;
     ASSERT_EQ(first.Acquire("Mendwell_test_lock"), InstanceLock::Result::kAcquired);
     EXPECT_TRUE(first.held());
-    EXPECT_EQ(first.Acquire("Mendwell_test_lock"), InstanceLock::Result::kAcquired);  // already held
+    EXPECT_EQ(first.Acquire("Mendwell_test_lock"),
+              InstanceLock::Result::kAcquired);  // already held
 
     InstanceLock second;
     EXPECT_EQ(second.Acquire("Mendwell_test_lock"), InstanceLock::Result::kHeldElsewhere);

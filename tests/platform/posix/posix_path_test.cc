@@ -29,7 +29,7 @@ TEST_F(PosixPathTest, ReadsNamesAsGbk) {
       {"\x81\x5C\\\x82\x5C.txt", "\xE4\xB9\x97/\xE4\xBF\x93.txt"},
       {"data\\\x81\x5C\x81\x5C\\x", "data/\xE4\xB9\x97\xE4\xB9\x97/x"},
       {"\xB8\xFC\xD0\xC2.ini", "\xE6\x9B\xB4\xE6\x96\xB0.ini"},  // 更新.ini
-      {"\x80.txt", "\xE2\x82\xAC.txt"},                           // the euro sign of the code page
+      {"\x80.txt", "\xE2\x82\xAC.txt"},                          // the euro sign of the code page
       // Bytes that start no GBK character are kept as they are.
       {"\xFF\\a", "\xFF/a"},
       {"ab\x81", "ab\x81"},
@@ -76,8 +76,8 @@ TEST_F(PosixPathTest, TakesTheLetterCaseThatExists) {
       {"data\\map\\m1.TXT", "Data/Map/M1.txt"},
       {"Data\\Map\\M1.txt", "Data/Map/M1.txt"},
       {"DATA\\MAP\\new.txt", "Data/Map/new.txt"},  // a new file in an existing folder
-      {"data\\none\\X.txt", "Data/none/X.txt"},     // below a missing folder: as given
-      {"both\\a.txt", "both/a.txt"},                // the exact name wins
+      {"data\\none\\X.txt", "Data/none/X.txt"},    // below a missing folder: as given
+      {"both\\a.txt", "both/a.txt"},               // the exact name wins
       {"both\\A.txt", "both/A.txt"},
       {"two\\b.txt", "two/B.txt"},  // no exact one: the first in byte order
       {".\\data\\.\\MAP\\m1.txt", "./Data/./Map/M1.txt"},

@@ -28,11 +28,13 @@ class X11WindowSearchTest : public ::testing::Test {
 
   // A top-level window titled by _NET_WM_NAME (UTF-8) or by WM_NAME alone (Latin-1).
   Window OpenWindow(const std::string& title, bool netName) {
-    Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 50, 20, 0, 0, 0);
+    Window window =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 50, 20, 0, 0, 0);
     if (netName) {
       XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False),
                       XInternAtom(display_, "UTF8_STRING", False), 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+                      reinterpret_cast<const unsigned char*>(title.data()),
+                      static_cast<int>(title.size()));
     } else {
       XStoreName(display_, window, title.c_str());
     }
@@ -49,7 +51,8 @@ TEST_F(X11WindowSearchTest, FindsExactTitlesOnly) {
   // OrvaneOnline 更新工具, the GBK title asked for, shown as UTF-8 by the window.
   const char* updaterGbk = "OrvaneOnline \xB8\xFC\xD0\xC2\xB9\xA4\xBE\xDF";
   EXPECT_EQ(ui->FindTopWindow(nullptr, updaterGbk), nullptr);
-  Window updater = OpenWindow("OrvaneOnline \xE6\x9B\xB4\xE6\x96\xB0\xE5\xB7\xA5\xE5\x85\xB7", true);
+  Window updater =
+      OpenWindow("OrvaneOnline \xE6\x9B\xB4\xE6\x96\xB0\xE5\xB7\xA5\xE5\x85\xB7", true);
   Window client = OpenWindow("Orvane2.5D", false);
   Window nearMiss = OpenWindow("Orvane  Online", true);
 

@@ -45,11 +45,13 @@ void DeflateStreamBuilder::FixedLiteral(uint32_t symbol) {
 
 void DeflateStreamBuilder::FixedDistance(uint32_t symbol) { Code(symbol, 5); }
 
-void DeflateStreamBuilder::DynamicBlockHeader(bool final, const std::vector<uint8_t>& literalLengths,
+void DeflateStreamBuilder::DynamicBlockHeader(bool final,
+                                              const std::vector<uint8_t>& literalLengths,
                                               const std::vector<uint8_t>& distanceLengths) {
   // A complete precode: code lengths 0..12 take 4 bits, 13..18 take 5 bits. Every length is
   // written by itself, without repeat codes.
-  static const uint8_t kPrecodeLengths[19] = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5};
+  static const uint8_t kPrecodeLengths[19] = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4,
+                                              4, 4, 4, 5, 5, 5, 5, 5, 5};
   static const int kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
   Bits(final ? 1 : 0, 1);
   Bits(2, 2);
@@ -99,8 +101,8 @@ std::vector<uint8_t> WrapAsZlibStream(const std::vector<uint8_t>& deflate) {
   size_t produced = 0;
   std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
       libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-  if (libdeflate_deflate_decompress(decompressor.get(), deflate.data(), deflate.size(), plain.data(),
-                                    plain.size(), &produced) != LIBDEFLATE_SUCCESS) {
+  if (libdeflate_deflate_decompress(decompressor.get(), deflate.data(), deflate.size(),
+                                    plain.data(), plain.size(), &produced) != LIBDEFLATE_SUCCESS) {
     produced = 0;
   }
   uint32_t check = static_cast<uint32_t>(adler32(1, plain.data(), static_cast<uInt>(produced)));
@@ -109,6 +111,7 @@ std::vector<uint8_t> WrapAsZlibStream(const std::vector<uint8_t>& deflate) {
   stream.push_back(0x78);
   stream.push_back(0x9C);
   for (uint8_t byte : deflate) stream.push_back(byte);
-  for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<uint8_t>(check >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    stream.push_back(static_cast<uint8_t>(check >> shift));
   return stream;
 }

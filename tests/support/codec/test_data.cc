@@ -11,9 +11,9 @@ std::vector<uint8_t> MakeTestData(TestDataKind kind, size_t size, uint32_t seed)
       data.assign(size, 0);
       break;
     case TestDataKind::kText: {
-      static const char* const kWords[] = {"sword", "shield", "potion", "dragon", "castle",
-                                           "[Item]", "Level=", "Price=", "\r\n", "quest",
-                                           "merchant", "gold", "0", "1", "2", "3", " "};
+      static const char* const kWords[] = {
+          "sword", "shield",   "potion", "dragon", "castle", "[Item]", "Level=", "Price=", "\r\n",
+          "quest", "merchant", "gold",   "0",      "1",      "2",      "3",      " "};
       while (data.size() < size) {
         const char* word = kWords[random() % (sizeof(kWords) / sizeof(kWords[0]))];
         for (const char* c = word; *c != '\0' && data.size() < size; ++c) {

@@ -7,7 +7,8 @@
 
 ZlibAnswer DecodeWithCodec(Codec* codec, ZlibBytes packed, uint32_t incomingPlainLength) {
   ZlibBytes plain(kCodecBlockSize, 0xEE);
-  CodecBuffers buffers{plain.data(), incomingPlainLength, packed.data(), static_cast<uint32_t>(packed.size())};
+  CodecBuffers buffers{plain.data(), incomingPlainLength, packed.data(),
+                       static_cast<uint32_t>(packed.size())};
   int result = codec->Decode(buffers);
   plain.resize(result == 1 ? buffers.plainLength : 0);
   return {result, buffers.plainLength, plain};
@@ -29,8 +30,9 @@ bool LibdeflateAccepts(const ZlibBytes& packed) {
   ZlibBytes plain(kCodecBlockSize);
   size_t consumed = 0;
   size_t produced = 0;
-  return libdeflate_zlib_decompress_ex(decompressor.get(), packed.data(), packed.size(), plain.data(),
-                                       plain.size(), &consumed, &produced) == LIBDEFLATE_SUCCESS;
+  return libdeflate_zlib_decompress_ex(decompressor.get(), packed.data(), packed.size(),
+                                       plain.data(), plain.size(), &consumed,
+                                       &produced) == LIBDEFLATE_SUCCESS;
 }
 
 ZlibBytes ZlibCompress(const ZlibBytes& plain) {

@@ -20,7 +20,8 @@ struct ZlibAnswer {
 };
 
 // The codec's answer into one block of capacity, handed `incomingPlainLength` as the plain length.
-ZlibAnswer DecodeWithCodec(Codec* codec, ZlibBytes packed, uint32_t incomingPlainLength = kCodecBlockSize);
+ZlibAnswer DecodeWithCodec(Codec* codec, ZlibBytes packed,
+                           uint32_t incomingPlainLength = kCodecBlockSize);
 // zlib's uncompress into one block of capacity.
 ZlibAnswer DecodeWithUncompress(const ZlibBytes& packed);
 // Whether libdeflate alone takes the stream (bytes after it allowed).

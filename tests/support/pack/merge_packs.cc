@@ -8,7 +8,8 @@
 
 std::string BuildPack(CodecType codec, const char* magic, const std::vector<PackContent>& entries) {
   PackWriter writer(codec, magic);
-  for (const PackContent& entry : entries) writer.AddKeyed(entry.key, entry.plain, std::to_string(entry.key));
+  for (const PackContent& entry : entries)
+    writer.AddKeyed(entry.key, entry.plain, std::to_string(entry.key));
   std::string error;
   return writer.Build(&error);
 }
@@ -32,13 +33,15 @@ bool MergeInto(Env* env, const char* target, const std::string& image, MergeRepo
   PackMerger merger(env, copyBufferSize > 0 ? copyBufferSize : PackMerger::kCopyBufferSize);
   merger.SetReporter(reporter);
   return merger.OpenTarget(target, 0) &&
-         merger.LoadUpdate(reinterpret_cast<const uint8_t*>(image.data()), static_cast<int64_t>(image.size())) &&
+         merger.LoadUpdate(reinterpret_cast<const uint8_t*>(image.data()),
+                           static_cast<int64_t>(image.size())) &&
          merger.WriteMerged();
 }
 
 std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& item : std::filesystem::directory_iterator(folder)) names.push_back(item.path().filename().string());
+  for (const auto& item : std::filesystem::directory_iterator(folder))
+    names.push_back(item.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -20,7 +20,7 @@ std::string BuildPack(CodecType codec, const char* magic, const std::vector<Pack
 std::string PlainBytes(uint32_t seed, size_t n, bool compressible = false);
 // OpenTarget(target, 0), LoadUpdate(image), WriteMerged() through the given environment (and a
 // copy buffer of the given size, 0 for the merger's own): true only when all three succeed.
-bool MergeInto(Env* env, const char* target, const std::string& image, MergeReporter* reporter = nullptr,
-               int32_t copyBufferSize = 0);
+bool MergeInto(Env* env, const char* target, const std::string& image,
+               MergeReporter* reporter = nullptr, int32_t copyBufferSize = 0);
 // The names in a folder, sorted.
 std::vector<std::string> FolderNames(const std::string& folder);

@@ -40,7 +40,9 @@ std::unique_ptr<PlatformFile> FaultEnv::Wrap(std::unique_ptr<PlatformFile> file)
   return std::make_unique<FaultFile>(this, base_, std::move(file));
 }
 
-std::unique_ptr<PlatformFile> FaultEnv::OpenRead(const char* path) { return Wrap(base_->OpenRead(path)); }
+std::unique_ptr<PlatformFile> FaultEnv::OpenRead(const char* path) {
+  return Wrap(base_->OpenRead(path));
+}
 
 std::unique_ptr<PlatformFile> FaultEnv::Create(const char* path) {
   if (failCreate) return nullptr;

@@ -41,14 +41,16 @@ std::string ReadPackEntry(const std::string& packPath, const std::string& name) 
 
 std::string ServerIni(int version, int rootVer, int toolVer, int appeVer) {
   return "[Environment]\r\nUpdate Version=" + std::to_string(version) +
-         "\r\nUpdate RootVer=" + std::to_string(rootVer) + "\r\nUpdate ToolVer=" +
-         std::to_string(toolVer) + "\r\nUpdate AppeVer=" + std::to_string(appeVer) + "\r\n";
+         "\r\nUpdate RootVer=" + std::to_string(rootVer) +
+         "\r\nUpdate ToolVer=" + std::to_string(toolVer) +
+         "\r\nUpdate AppeVer=" + std::to_string(appeVer) + "\r\n";
 }
 
 GameFolder::GameFolder() {
   dir_.Write("Server.Ini", ServerIni(kInstalled, 7, 8, 9));
   dir_.Write("Update.Ini", "[Config]\r\nUpdateApp=Updater.exe\r\n");
-  dir_.Write("Patch.dat", NamedPack({{"data\\old.txt", "old entry"}, {"data\\kept.txt", "kept entry"}}));
+  dir_.Write("Patch.dat",
+             NamedPack({{"data\\old.txt", "old entry"}, {"data\\kept.txt", "kept entry"}}));
   dir_.Write("Tool/.keep", "");
   std::remove((dir_.path() + "/Tool/.keep").c_str());
 }
@@ -60,7 +62,8 @@ void GameFolder::EnterTool() const {
 void GameFolder::WritePackage(int target, const Members& members,
                               const std::vector<std::string>& listLines, CodecType codec) const {
   char packageName[64];
-  std::snprintf(packageName, sizeof packageName, "ManualUpdate_%04d_to_%04d.mup", target - 1, target);
+  std::snprintf(packageName, sizeof packageName, "ManualUpdate_%04d_to_%04d.mup", target - 1,
+                target);
   WriteTool("ManualUpateVer.txt", std::to_string(target));
   WriteTool("ManualUpdateFileList.txt", CrLfLines(listLines));
   WriteTool(packageName, NamedPack(members, codec, kPackMagicUpdate));

@@ -20,14 +20,15 @@ class GameFolder {
   TempDir dir_;
 
  public:
-
   TempDir& dir() { return dir_; }
   std::string Read(const std::string& name) const { return dir_.Read(name); }
   void Write(const std::string& name, const std::string& bytes) const { dir_.Write(name, bytes); }
   bool Exists(const std::string& name) const { return dir_.Exists(name); }
   // The same in the tool's folder.
   std::string ReadTool(const std::string& name) const { return dir_.Read("Tool/" + name); }
-  void WriteTool(const std::string& name, const std::string& bytes) const { dir_.Write("Tool/" + name, bytes); }
+  void WriteTool(const std::string& name, const std::string& bytes) const {
+    dir_.Write("Tool/" + name, bytes);
+  }
   bool ToolExists(const std::string& name) const { return dir_.Exists("Tool/" + name); }
   std::string ToolPath() const { return dir_.path() + "/Tool"; }
 

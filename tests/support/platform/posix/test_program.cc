@@ -15,7 +15,8 @@ extern char** environ;
 
 namespace {
 
-std::vector<std::string> BuildEnvironment(const std::vector<std::pair<std::string, std::string>>& changes) {
+std::vector<std::string> BuildEnvironment(
+    const std::vector<std::pair<std::string, std::string>>& changes) {
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string item = *entry;
