@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "fuzz_folder.h"
+#include "disk_folder.h"
 #include "platform/posix/gbk_name.h"
 #include "platform/posix/posix_path.h"
 
@@ -38,8 +38,8 @@ size_t GbkSeparators(const std::string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (fuzz_folder::Folder().empty()) {
-    fuzz_folder::EnterOnce("/tmp/mendwell-gbk-path-fuzz-");
+  if (disk_folder::Folder().empty()) {
+    disk_folder::EnterOnce("/tmp/mendwell-gbk-path-fuzz-");
     MakeTree();
   }
   if (size > 1024) return 0;

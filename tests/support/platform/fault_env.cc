@@ -4,15 +4,15 @@ namespace {
 
 class FaultFile final : public PlatformFile {
  public:
-  FaultFile(FaultEnv* env, Env* base, std::unique_ptr<PlatformFile> file)
-      : env_(env), base_(base), file_(std::move(file)) {}
+  FaultFile(FaultEnv* env, std::unique_ptr<PlatformFile> file)
+      : env_(env), file_(std::move(file)) {}
 
   int32_t Read(void* buffer, int32_t n) override {
     if (++env_->reads == env_->failReadAt) return n > 1 ? file_->Read(buffer, n / 2) : 0;
     return file_->Read(buffer, n);
   }
   int32_t Write(const void* buffer, int32_t n) override {
-    if (env_->writeDelayMs > 0) base_->SleepMs(env_->writeDelayMs);
+    if (env_->writeDelayMs > 0) env_->target()->SleepMs(env_->writeDelayMs);
     if (++env_->writes == env_->failWriteAt) return n > 1 ? file_->Write(buffer, n / 2) : 0;
     return file_->Write(buffer, n);
   }
@@ -29,7 +29,6 @@ class FaultFile final : public PlatformFile {
 
  private:
   FaultEnv* env_;
-  Env* base_;
   std::unique_ptr<PlatformFile> file_;
 };
 
@@ -37,29 +36,29 @@ class FaultFile final : public PlatformFile {
 
 std::unique_ptr<PlatformFile> FaultEnv::Wrap(std::unique_ptr<PlatformFile> file) {
   if (file == nullptr) return nullptr;
-  return std::make_unique<FaultFile>(this, base_, std::move(file));
+  return std::make_unique<FaultFile>(this, std::move(file));
 }
 
 std::unique_ptr<PlatformFile> FaultEnv::OpenRead(const char* path) {
-  return Wrap(base_->OpenRead(path));
+  return Wrap(target()->OpenRead(path));
 }
 
 std::unique_ptr<PlatformFile> FaultEnv::Create(const char* path) {
   if (failCreate) return nullptr;
-  return Wrap(base_->Create(path));
+  return Wrap(target()->Create(path));
 }
 
 std::unique_ptr<PlatformFile> FaultEnv::OpenAlways(const char* path) {
   if (failCreate) return nullptr;
-  return Wrap(base_->OpenAlways(path));
+  return Wrap(target()->OpenAlways(path));
 }
 
 bool FaultEnv::SetNormalAttributes(const char* path) {
   readOnlyPaths.erase(path);
-  return base_->SetNormalAttributes(path);
+  return target()->SetNormalAttributes(path);
 }
 
 bool FaultEnv::RenameReplace(const char* from, const char* to) {
   ++renames;
-  return !failRename && readOnlyPaths.count(to) == 0 && base_->RenameReplace(from, to);
+  return !failRename && readOnlyPaths.count(to) == 0 && target()->RenameReplace(from, to);
 }

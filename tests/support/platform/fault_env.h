@@ -3,16 +3,16 @@
 #include <set>
 #include <string>
 
-#include "platform/env.h"
+#include "platform/env_wrapper.h"
 
 // The platform's environment with faults on demand: the n-th read or write of any file it opened
 // fails (a write half-done, as on a full disk), or every flush, create or rename fails. Writes
 // can be slowed down to spread them over time. Counters run over all files it opened. Paths in
 // readOnlyPaths act as read-only files of systems that refuse to replace them: a rename onto one
 // fails until SetNormalAttributes clears it.
-class FaultEnv final : public Env {
+class FaultEnv final : public EnvWrapper {
  public:
-  explicit FaultEnv(Env* base = CurrentEnv()) : base_(base) {}
+  explicit FaultEnv(Env* base = CurrentEnv()) : EnvWrapper(base) {}
 
   int failWriteAt = 0;  // 1-based; 0 never
   int failReadAt = 0;
@@ -31,18 +31,8 @@ class FaultEnv final : public Env {
   std::unique_ptr<PlatformFile> Create(const char* path) override;
   std::unique_ptr<PlatformFile> OpenAlways(const char* path) override;
   bool SetNormalAttributes(const char* path) override;
-  bool RemoveFile(const char* path) override { return base_->RemoveFile(path); }
   bool RenameReplace(const char* from, const char* to) override;
-  bool GetCurrentDir(std::string* out) override { return base_->GetCurrentDir(out); }
-  bool SetCurrentDir(const char* path) override { return base_->SetCurrentDir(path); }
-  bool NameExists(const char* pattern) override { return base_->NameExists(pattern); }
-  bool CreateFolder(const char* path) override { return base_->CreateFolder(path); }
-  DriveType DriveTypeOf(char letter) override { return base_->DriveTypeOf(letter); }
-  bool ExecutablePath(std::string* out) override { return base_->ExecutablePath(out); }
-  void SleepMs(int milliseconds) override { base_->SleepMs(milliseconds); }
 
  private:
   std::unique_ptr<PlatformFile> Wrap(std::unique_ptr<PlatformFile> file);
-
-  Env* base_;
 };

@@ -19,7 +19,7 @@ class ShortReadFile final : public PlatformFile {
 
 std::unique_ptr<PlatformFile> SleepRecordingEnv::OpenRead(const char* path) {
   if (refuseOpen && refuseOpen(path)) return nullptr;
-  std::unique_ptr<PlatformFile> file = base_->OpenRead(path);
+  std::unique_ptr<PlatformFile> file = target()->OpenRead(path);
   if (file != nullptr && !shortReadPath.empty() && shortReadPath == path) {
     return std::make_unique<ShortReadFile>(std::move(file));
   }
@@ -28,12 +28,12 @@ std::unique_ptr<PlatformFile> SleepRecordingEnv::OpenRead(const char* path) {
 
 std::unique_ptr<PlatformFile> SleepRecordingEnv::Create(const char* path) {
   if (refuseOpen && refuseOpen(path)) return nullptr;
-  return base_->Create(path);
+  return target()->Create(path);
 }
 
 std::unique_ptr<PlatformFile> SleepRecordingEnv::OpenAlways(const char* path) {
   if (refuseOpen && refuseOpen(path)) return nullptr;
-  return base_->OpenAlways(path);
+  return target()->OpenAlways(path);
 }
 
 std::vector<int> SleepRecordingEnv::Sleeps() const {
@@ -42,7 +42,7 @@ std::vector<int> SleepRecordingEnv::Sleeps() const {
 }
 
 bool SleepRecordingEnv::ExecutablePath(std::string* out) {
-  if (executablePath.empty()) return base_->ExecutablePath(out);
+  if (executablePath.empty()) return target()->ExecutablePath(out);
   *out = executablePath;
   return true;
 }

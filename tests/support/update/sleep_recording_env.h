@@ -3,14 +3,14 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/env.h"
+#include "platform/env_wrapper.h"
 
 // The platform's environment (or another) whose sleeps are recorded instead of waited for. A hook
 // may stand in for a sleep (to block a worker at a known point, say). Faults on demand: opens
 // refused by a predicate, reads of one file cut short, renames refused.
-class SleepRecordingEnv final : public Env {
+class SleepRecordingEnv final : public EnvWrapper {
  public:
-  explicit SleepRecordingEnv(Env* base = Env::Default()) : base_(base) {}
+  explicit SleepRecordingEnv(Env* base = Env::Default()) : EnvWrapper(base) {}
 
   std::vector<int> Sleeps() const;
   std::function<void(int)> onSleep;
@@ -24,16 +24,9 @@ class SleepRecordingEnv final : public Env {
   std::unique_ptr<PlatformFile> OpenRead(const char* path) override;
   std::unique_ptr<PlatformFile> Create(const char* path) override;
   std::unique_ptr<PlatformFile> OpenAlways(const char* path) override;
-  bool SetNormalAttributes(const char* path) override { return base_->SetNormalAttributes(path); }
-  bool RemoveFile(const char* path) override { return base_->RemoveFile(path); }
   bool RenameReplace(const char* from, const char* to) override {
-    return !failRename && base_->RenameReplace(from, to);
+    return !failRename && target()->RenameReplace(from, to);
   }
-  bool GetCurrentDir(std::string* out) override { return base_->GetCurrentDir(out); }
-  bool SetCurrentDir(const char* path) override { return base_->SetCurrentDir(path); }
-  bool NameExists(const char* pattern) override { return base_->NameExists(pattern); }
-  bool CreateFolder(const char* path) override { return base_->CreateFolder(path); }
-  DriveType DriveTypeOf(char letter) override { return base_->DriveTypeOf(letter); }
   bool ExecutablePath(std::string* out) override;
   void SleepMs(int milliseconds) override;
 
@@ -41,7 +34,6 @@ class SleepRecordingEnv final : public Env {
   std::string executablePath;
 
  private:
-  Env* base_;
   mutable std::mutex mutex_;
   std::vector<int> sleeps_;
 };
