@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build/demo -G Ninja -DCMAKE_BUILD_TYPE=Release -DMW_TESTS=OFF -DMW_BENCH=OFF >/dev/null
-ninja -C build/demo -j"${JOBS:-2}" packtool mendwell
+echo "== building packtool and mendwell"
+ninja -C build/demo -j"${JOBS:-2}" packtool mendwell | tail -n 1
 bash scripts/demo-run.sh build/demo
