@@ -1,34 +1,14 @@
-#include <iconv.h>
+#include <string_view>
 
-#include <cerrno>
-#include <cstring>
-
+#include "platform/posix/iconv_converter.h"
 #include "platform/text_encoding.h"
 
 namespace {
 
-// Converts with iconv, replacing each byte that does not start a valid character by U+FFFD.
-std::string Convert(const char* gbk, const char* toCode, const std::string& replacement) {
-  std::string out;
-  if (gbk == nullptr) return out;
-  iconv_t cd = iconv_open(toCode, "GBK");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return gbk;
-  char* in = const_cast<char*>(gbk);
-  size_t inLeft = std::strlen(gbk);
-  char buffer[256];
-  while (inLeft > 0) {
-    char* dst = buffer;
-    size_t dstLeft = sizeof buffer;
-    size_t r = iconv(cd, &in, &inLeft, &dst, &dstLeft);
-    out.append(buffer, static_cast<size_t>(dst - buffer));
-    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-      out += replacement;
-      ++in;
-      --inLeft;
-    }
-  }
-  iconv_close(cd);
-  return out;
+// Converts from GBK, replacing each byte that does not start a valid character.
+std::string Convert(const char* gbk, const char* toCode, std::string_view replacement) {
+  if (gbk == nullptr) return std::string();
+  return IconvConverter(toCode, "GBK").Convert(gbk, replacement);
 }
 
 }  // namespace
