@@ -79,6 +79,19 @@ bool UpdateWorker::FileExists(const char* name) {
   return name != nullptr && name[0] != '\0' && CurrentEnv()->OpenRead(name) != nullptr;
 }
 
+int UpdateWorker::FindMemberPair(const char* prefix, char* listName, char* dataName,
+                                 int missingCode, const char* missingText) {
+  std::snprintf(listName, kNameSize, "%s_%04d.pls", prefix, newVersion_);
+  std::snprintf(dataName, kNameSize, "%s_%04d.dat", prefix, newVersion_);
+  const bool hasList = FileExists(listName);
+  const bool hasData = FileExists(dataName);
+  if (hasList != hasData) {
+    Report(false, "%s", missingText);
+    return missingCode;
+  }
+  return hasList ? 1 : 0;
+}
+
 void UpdateWorker::Report(bool toStatusLine, const char* format, ...) {
   char text[kReportSize];
   va_list arguments;

@@ -91,6 +91,11 @@ class UpdateWorker : public WorkerThread {
   void RequestClose();
   void Sleep(int milliseconds);
   bool ChangeDir(const char* path);
+  // Formats a stage's two members, "<prefix>_NNNN.pls" and "<prefix>_NNNN.dat" of the new version,
+  // and looks both up in the current directory: 1 when both are there, 0 when neither is; when
+  // only one is, reports `missingText` and answers `missingCode`.
+  int FindMemberPair(const char* prefix, char* listName, char* dataName, int missingCode,
+                     const char* missingText);
   static void MergeProgressThunk(void* context, uint32_t done, uint32_t total);
 
   int32_t currentVersion_ = -1;

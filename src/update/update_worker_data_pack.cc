@@ -1,5 +1,4 @@
 // The local data-pack rebuild: the package's update pack is merged into the game's "Patch.dat".
-#include <cstdio>
 
 #include "base/mem_block.h"
 #include "base/paths.h"
@@ -17,16 +16,10 @@ constexpr char kLocalPack[] = "Patch.dat";
 int UpdateWorker::RebuildLocalPack() {
   char listName[kNameSize];
   char dataName[kNameSize];
-  std::snprintf(listName, sizeof listName, "Patch_%04d.pls", newVersion_);
-  std::snprintf(dataName, sizeof dataName, "Patch_%04d.dat", newVersion_);
   ChangeDir(toolFolder_.c_str());
-  const bool hasList = FileExists(listName);
-  const bool hasData = FileExists(dataName);
-  if (hasList != hasData) {
-    Report(false, "%s", update_text::kPatchMemberMissing);
-    return kPatchMemberMissing;
-  }
-  if (!hasList) return 0;
+  const int members = FindMemberPair("Patch", listName, dataName, kPatchMemberMissing,
+                                     update_text::kPatchMemberMissing);
+  if (members <= 0) return members;
   ChangeWorkFolder("\\");
   // Declared in this order so that every return closes the member file, frees the image and then
   // destroys the merger (which closes "Patch.dat").

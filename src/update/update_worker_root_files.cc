@@ -1,6 +1,5 @@
 // Root-file installation: the files listed in "Root_NNNN.pls" are taken out of "Root_NNNN.dat"
 // into the game root, each written beside its place and renamed over it only when complete.
-#include <cstdio>
 
 #include "base/data_file.h"
 #include "base/file_replacement.h"
@@ -46,15 +45,9 @@ bool InstallEntry(DataFile& entry, const char* name, MemBlock& chunk) {
 int UpdateWorker::InstallRootFiles() {
   char listName[kNameSize];
   char dataName[kNameSize];
-  std::snprintf(listName, sizeof listName, "Root_%04d.pls", newVersion_);
-  std::snprintf(dataName, sizeof dataName, "Root_%04d.dat", newVersion_);
-  const bool hasList = FileExists(listName);
-  const bool hasData = FileExists(dataName);
-  if (hasList != hasData) {
-    Report(false, "%s", update_text::kRootMemberMissing);
-    return kRootMemberMissing;
-  }
-  if (!hasList) return 0;
+  const int members = FindMemberPair("Root", listName, dataName, kRootMemberMissing,
+                                     update_text::kRootMemberMissing);
+  if (members <= 0) return members;
   TextListReader list;
   if (!list.Open(listName)) {
     Report(false, update_text::kRootListMissing, listName);
