@@ -34,9 +34,7 @@ ninja -C "$build" -j2 make_merge_data merge_driver >/dev/null
 mkdir -p "$data"
 trap 'rm -rf "$data"' EXIT
 
-now() { date +%s.%N; }
-seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
-best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
+. "$here/timing.sh"
 
 printf '%-10s %10s %10s %8s %12s %12s\n' target copy_s merge_s ratio peak_MiB limit_MiB
 for mib in "${sizes[@]}"; do
@@ -46,21 +44,11 @@ for mib in "${sizes[@]}"; do
   merge_best=999999
   peak_kib=0
   for ((round = 1; round <= rounds; round++)); do
-    cp "$data/target.dat" "$data/work.dat"
-    sync
-    t0=$(now)
-    dd if="$data/work.dat" of="$data/copy.dat" bs=1M conv=fsync status=none
-    t1=$(now)
-    rm -f "$data/copy.dat"
-    copy_best=$(best "$copy_best" "$(seconds "$t0" "$t1")")
-    sync
-    t0=$(now)
-    /usr/bin/time -v -o "$data/time.txt" "$build/merge_driver" "$data/work.dat" "$data/update.dat"
-    t1=$(now)
-    merge_best=$(best "$merge_best" "$(seconds "$t0" "$t1")")
-    kib=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$data/time.txt")
-    [ "$kib" -gt "$peak_kib" ] && peak_kib=$kib
-    rm -f "$data/work.dat"
+    copy_and_merge_round "$build/merge_driver" "$data/target.dat" "$data/work.dat" "$data/update.dat" \
+      "$data/time.txt"
+    copy_best=$(best "$copy_best" "$copy_s")
+    merge_best=$(best "$merge_best" "$merge_s")
+    [ "$merge_kib" -gt "$peak_kib" ] && peak_kib=$merge_kib
   done
   limit_mib=$(( (2 * update_bytes >> 20) + 64 ))
   ratio=$(awk -v m="$merge_best" -v c="$copy_best" 'BEGIN { print m / c }')

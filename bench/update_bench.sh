@@ -40,10 +40,7 @@ printf '[Environment]\r\nUpdate Version=124\r\nUpdate RootVer=1\r\nUpdate ToolVe
   > "$data/game/Server.Ini"
 printf '[Config]\r\nUpdateApp=Updater.exe\r\n' > "$data/game/Update.Ini"
 
-now() { date +%s.%N; }
-seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
-best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
-peak() { awk -F': ' '/Maximum resident set size/ {print $2}' "$1"; }
+. "$here/timing.sh"
 
 copy_best=999999
 merge_best=999999
@@ -51,22 +48,11 @@ update_best=999999
 merge_peak=0
 update_peak=0
 for ((round = 1; round <= rounds; round++)); do
-  cp "$data/target.dat" "$data/work.dat"
-  sync
-  t0=$(now)
-  dd if="$data/work.dat" of="$data/copy.dat" bs=1M conv=fsync status=none
-  t1=$(now)
-  rm -f "$data/copy.dat"
-  copy_best=$(best "$copy_best" "$(seconds "$t0" "$t1")")
-
-  sync
-  t0=$(now)
-  /usr/bin/time -v -o "$data/time.txt" "$build/merge_driver" "$data/work.dat" "$data/update.dat"
-  t1=$(now)
-  merge_best=$(best "$merge_best" "$(seconds "$t0" "$t1")")
-  kib=$(peak "$data/time.txt")
-  [ "$kib" -gt "$merge_peak" ] && merge_peak=$kib
-  rm -f "$data/work.dat"
+  copy_and_merge_round "$build/merge_driver" "$data/target.dat" "$data/work.dat" "$data/update.dat" \
+    "$data/time.txt"
+  copy_best=$(best "$copy_best" "$copy_s")
+  merge_best=$(best "$merge_best" "$merge_s")
+  [ "$merge_kib" -gt "$merge_peak" ] && merge_peak=$merge_kib
 
   cp "$data/target.dat" "$data/game/Patch.dat"
   cp "$data/package/"* "$data/game/Tool/"
