@@ -1,10 +1,11 @@
 #include "app/gbk_columns.h"
 
+#include "platform/gbk_lead_byte.h"
+
 namespace {
 
 size_t CharLength(std::string_view text, size_t i) {
-  auto lead = static_cast<unsigned char>(text[i]);
-  return lead >= 0x81 && lead <= 0xFE && i + 1 < text.size() ? 2 : 1;
+  return IsGbkLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
 }
 
 }  // namespace

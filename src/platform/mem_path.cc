@@ -1,14 +1,10 @@
 #include "platform/mem_path.h"
 
+#include "platform/gbk_lead_byte.h"
+
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// A GBK lead byte; the byte after it belongs to the same character.
-bool IsLeadByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x81 && byte <= 0xFE;
-}
 
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -64,7 +60,7 @@ bool MemPath::Parse(const char* text, const MemPath& current, MemPath* out) {
       continue;
     }
     name += text[i];
-    if (IsLeadByte(text[i]) && text[i + 1] != '\0') name += text[++i];
+    if (IsGbkLeadByte(text[i]) && text[i + 1] != '\0') name += text[++i];
   }
   AddName(&path.parts_, name);
   path.namesFolder_ = endsInSeparator || name == "." || name == "..";
@@ -98,7 +94,7 @@ std::string MemPath::Display() const {
 std::string MemPath::Fold(const std::string& name) {
   std::string folded = name;
   for (size_t i = 0; i < folded.size(); ++i) {
-    if (IsLeadByte(folded[i])) {
+    if (IsGbkLeadByte(folded[i])) {
       ++i;
     } else if (folded[i] >= 'A' && folded[i] <= 'Z') {
       folded[i] = static_cast<char>(folded[i] - 'A' + 'a');

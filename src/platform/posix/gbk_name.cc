@@ -1,5 +1,6 @@
 #include "platform/posix/gbk_name.h"
 
+#include "platform/gbk_lead_byte.h"
 #include "platform/posix/iconv_converter.h"
 
 namespace {
@@ -14,8 +15,7 @@ bool IsAscii(std::string_view text) {
 }  // namespace
 
 size_t GbkCharLength(std::string_view name, size_t i) {
-  auto lead = static_cast<unsigned char>(name[i]);
-  if (lead < 0x81 || lead > 0xFE || i + 1 >= name.size()) return 1;
+  if (!IsGbkLeadByte(name[i]) || i + 1 >= name.size()) return 1;
   auto trail = static_cast<unsigned char>(name[i + 1]);
   return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
 }
