@@ -20,9 +20,6 @@ constexpr char kTextCannotWrite[] = "\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xD0\xB4\xC
 // Readers seek to a stored form with a signed 32-bit distance.
 constexpr int64_t kMaxStoredFormStart = INT32_MAX;
 
-// The temporary file beside the target while the new pack is written.
-constexpr char kTemporarySuffix[] = ".merge-tmp";
-
 // The stored length of the entry whose block table lies at its offset in the image, or -1 when
 // the table or its blocks reach past `end`.
 int64_t StoredLengthInImage(const uint8_t* image, int64_t end, const PackIndexEntry& entry) {

@@ -21,6 +21,8 @@ class PackMerger {
   using ProgressFn = void (*)(void* context, uint32_t done, uint32_t total);
   static constexpr int kTargetPathSize = 260;
   static constexpr int32_t kCopyBufferSize = 1 << 20;
+  // The temporary file beside the target while the new pack is written: "<target><suffix>".
+  static constexpr const char* kTemporarySuffix = ".merge-tmp";
 
   // A smaller copy buffer only makes more, smaller writes (tests use it to spread a merge).
   explicit PackMerger(Env* env = CurrentEnv(), int32_t copyBufferSize = kCopyBufferSize);
@@ -47,6 +49,8 @@ class PackMerger {
   // for a pack, entries too large together for one pack, or (with a target open) an entry with a
   // packed block when the image's codec type is not the target's. A refused image adds nothing.
   bool LoadUpdate(const uint8_t* image, int64_t length);
+  // The codec type of the open target (0 without one): the type of the pack it writes.
+  int32_t TargetCodecType() const { return targetCodec_; }
   // Writes the merged pack in the target's place. With nothing added the target stays as it was.
   bool WriteMerged();
 

@@ -57,6 +57,13 @@ class Env {
   // Puts `from` in the place of `to` in one step, replacing `to` when it exists, and makes the
   // change durable: afterwards `to` is either the old or the new file, whatever happens.
   virtual bool RenameReplace(const char* from, const char* to) = 0;
+  // Gives an existing file a second name (`link`, which must not exist) that shares its contents,
+  // and makes the new name durable. False where the system or the volume has no such links;
+  // callers then copy instead.
+  virtual bool HardLink(const char* /*existing*/, const char* /*link*/) { return false; }
+  // The bytes the caller may still write on the volume that holds `path` (a file or a folder),
+  // or -1 when the system will not tell.
+  virtual int64_t FreeSpace(const char* /*path*/) { return -1; }
 
   virtual bool GetCurrentDir(std::string* out) = 0;
   virtual bool SetCurrentDir(const char* path) = 0;
@@ -65,6 +72,8 @@ class Env {
   virtual bool NameExists(const char* pattern) = 0;
   // Creates one folder; false when it exists already or cannot be made.
   virtual bool CreateFolder(const char* path) = 0;
+  // Removes one empty folder; false when it is not there, not empty or cannot be removed.
+  virtual bool RemoveFolder(const char* /*path*/) { return false; }
   // The type of the drive with the given letter ('C' to 'Z').
   virtual DriveType DriveTypeOf(char letter) = 0;
   // The full path of the running executable.

@@ -24,10 +24,15 @@ class EnvWrapper : public Env {
   bool RenameReplace(const char* from, const char* to) override {
     return target_->RenameReplace(from, to);
   }
+  bool HardLink(const char* existing, const char* link) override {
+    return target_->HardLink(existing, link);
+  }
+  int64_t FreeSpace(const char* path) override { return target_->FreeSpace(path); }
   bool GetCurrentDir(std::string* out) override { return target_->GetCurrentDir(out); }
   bool SetCurrentDir(const char* path) override { return target_->SetCurrentDir(path); }
   bool NameExists(const char* pattern) override { return target_->NameExists(pattern); }
   bool CreateFolder(const char* path) override { return target_->CreateFolder(path); }
+  bool RemoveFolder(const char* path) override { return target_->RemoveFolder(path); }
   DriveType DriveTypeOf(char letter) override { return target_->DriveTypeOf(letter); }
   bool ExecutablePath(std::string* out) override { return target_->ExecutablePath(out); }
   void SleepMs(int milliseconds) override { target_->SleepMs(milliseconds); }

@@ -180,6 +180,23 @@ bool MemEnv::RenameReplace(const char* from, const char* to) {
   return true;
 }
 
+bool MemEnv::HardLink(const char* existing, const char* link) {
+  if (!hardLinks_.load()) return false;
+  std::lock_guard<std::mutex> lock(store_->mutex);
+  MemPath source;
+  MemPath target;
+  if (!store_->Parse(existing, &source) || !store_->Parse(link, &target)) return false;
+  FileEntry* entry = store_->FindFile(source);
+  if (entry == nullptr || target.IsRoot() || target.NamesFolder()) return false;
+  if (store_->FindFile(target) != nullptr || store_->IsFolder(target) ||
+      !store_->IsFolder(target.Parent()))
+    return false;
+  store_->files[target.Key()] = FileEntry{target, entry->contents};
+  return true;
+}
+
+int64_t MemEnv::FreeSpace(const char*) { return freeSpace_.load(); }
+
 bool MemEnv::GetCurrentDir(std::string* out) {
   std::lock_guard<std::mutex> lock(store_->mutex);
   *out = store_->current.Display();
@@ -222,6 +239,22 @@ bool MemEnv::CreateFolder(const char* path) {
   if (!store_->Parse(path, &parsed) || store_->IsFolder(parsed)) return false;
   if (store_->files.count(parsed.Key()) != 0 || !store_->IsFolder(parsed.Parent())) return false;
   store_->folders[parsed.Key()] = parsed;
+  return true;
+}
+
+bool MemEnv::RemoveFolder(const char* path) {
+  std::lock_guard<std::mutex> lock(store_->mutex);
+  MemPath parsed;
+  if (!store_->Parse(path, &parsed) || parsed.IsRoot() || !store_->IsFolder(parsed)) return false;
+  // Not while anything lies in it, nor while it is the current directory.
+  for (const auto& [key, entry] : store_->files) {
+    if (entry.path.Parent().Key() == parsed.Key()) return false;
+  }
+  for (const auto& [key, folder] : store_->folders) {
+    if (!folder.IsRoot() && folder.Parent().Key() == parsed.Key()) return false;
+  }
+  if (store_->current.Key() == parsed.Key()) return false;
+  store_->folders.erase(parsed.Key());
   return true;
 }
 

@@ -37,11 +37,16 @@ class MemEnv final : public Env {
   bool RemoveFile(const char* path) override;
   // Files only; a folder is neither moved nor replaced.
   bool RenameReplace(const char* from, const char* to) override;
+  // The link shares the contents, as a second name of one file does on the disk.
+  bool HardLink(const char* existing, const char* link) override;
+  // What SetFreeSpace gave (unlimited at start), whatever the path.
+  int64_t FreeSpace(const char* path) override;
   // Gives "C:\" followed by the folder names.
   bool GetCurrentDir(std::string* out) override;
   bool SetCurrentDir(const char* path) override;
   bool NameExists(const char* pattern) override;
   bool CreateFolder(const char* path) override;
+  bool RemoveFolder(const char* path) override;
   DriveType DriveTypeOf(char letter) override;
   bool ExecutablePath(std::string* out) override;
   // Returns at once; the time asked for is added to SleptMs().
@@ -54,6 +59,10 @@ class MemEnv final : public Env {
   std::vector<std::string> FileNames() const;
   // What ExecutablePath answers; "C:\Mendwell\Mendwell.exe" at start.
   void SetExecutablePath(const std::string& path);
+  // What FreeSpace answers; -1 for a system that will not tell.
+  void SetFreeSpace(int64_t bytes) { freeSpace_ = bytes; }
+  // Whether HardLink works, as on a volume without links when false.
+  void SetHardLinks(bool supported) { hardLinks_ = supported; }
   int64_t SleptMs() const { return sleptMs_.load(); }
 
  private:
@@ -62,4 +71,6 @@ class MemEnv final : public Env {
 
   std::shared_ptr<Store> store_;
   std::atomic<int64_t> sleptMs_{0};
+  std::atomic<int64_t> freeSpace_{INT64_MAX};
+  std::atomic<bool> hardLinks_{true};
 };

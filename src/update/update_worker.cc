@@ -8,6 +8,7 @@
 #include "platform/deferred_cleanup.h"
 #include "platform/env.h"
 #include "update/gbk_text.h"
+#include "update/update_journal.h"
 #include "update/update_texts.h"
 
 namespace {
@@ -35,7 +36,18 @@ void UpdateWorker::Run() {
   ChangeRootPath(".");
   ChangeWorkFolder("\\");
   // Without its own folder the worker would not know where it is; the game root would be a guess.
-  if (toolFolder_.empty() || !ChangeDir(kGameRoot) || !ReadVersions()) {
+  if (toolFolder_.empty() || !ChangeDir(kGameRoot)) {
+    Report(true, "%s", update_text::kCannotVerify);
+    outcome_ = Outcome::kVersionCheckFailed;
+    return;
+  }
+  // An update a previous run left half done is dealt with before anything is read.
+  if (!RecoverInterruptedUpdate()) {
+    Report(true, "%s", update_text::kRecoveryFailed);
+    outcome_ = Outcome::kVersionCheckFailed;
+    return;
+  }
+  if (!ReadVersions()) {
     Report(true, "%s", update_text::kCannotVerify);
     outcome_ = Outcome::kVersionCheckFailed;
     return;
@@ -53,12 +65,16 @@ void UpdateWorker::Run() {
   SelectFileSource(kDiskOnly);
   const char* finalText = update_text::kUpdateFailed;
   if (code != kUpdateOk) {
+    // The game root goes back to what it was before the stage's failure is told as done.
+    CloseJournal(false);
     Report(true, update_text::kUpdateFailedCode, code);
   } else {
-    if (newVersion_ > 0) WriteVersion(VersionKind::kVersion, newVersion_);
-    if (newAppeVer_ > 0) WriteVersion(VersionKind::kAppeVer, newAppeVer_);
-    if (newToolVer_ > 0) WriteVersion(VersionKind::kToolVer, newToolVer_);
-    if (newRootVer_ > 0) WriteVersion(VersionKind::kRootVer, newRootVer_);
+    // Versions that did not reach "Server.Ini" leave the journal for the next start to finish.
+    if (WriteNewVersions(newVersion_, newAppeVer_, newToolVer_, newRootVer_)) {
+      CloseJournal(true);
+    } else {
+      journal_.reset();
+    }
     int lower = 0;
     int upper = 100;
     Range(&lower, &upper);

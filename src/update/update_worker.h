@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,19 @@
 #include "update/version_kind.h"
 #include "update/worker_thread.h"
 
+class PackMerger;
+class UpdateJournal;
+
 // The update job: on its thread it checks the installed client's versions, takes the offline
 // package in the tool's folder apart, installs the root files, merges the data pack into
 // "Patch.dat", records the new versions, tells the user and removes its temporary files. It
 // reaches the user only through its UpdateUi and every file through CurrentEnv().
+//
+// The update is all or nothing. Before the game root changes, everything the installation needs
+// is checked (the member packs decode, the root files are in their pack, the update pack fits
+// "Patch.dat", the disk has room); then each step is recorded in an UpdateJournal before it is
+// taken, and a failure puts the game root back as it was. A run that finds the journal of an
+// interrupted update first undoes it, or completes it when only the versions were left to write.
 //
 // The tool's folder is the current directory when the worker is constructed; the game root is
 // its parent. The worker moves the process's current directory between the two while it runs.
@@ -98,6 +108,33 @@ class UpdateWorker : public WorkerThread {
                      const char* missingText);
   static void MergeProgressThunk(void* context, uint32_t done, uint32_t total);
 
+  // What the root-file stage's pre-flight found: its data member and the names to install.
+  struct RootFilePlan {
+    char dataName[kNameSize] = {};
+    std::vector<std::string> names;
+    uint64_t bytes = 0;  // the files' plain sizes together
+  };
+  // The stages split at the first change to the game root. The Prepare steps check everything
+  // they can and answer 1 when there is work, 0 when the package has nothing for the stage, or
+  // the stage's code after reporting it; the Write steps change the game root.
+  int PrepareRootFiles(RootFilePlan* plan);
+  int WriteRootFiles(const RootFilePlan& plan);
+  int PrepareLocalPack(PackMerger* merger, uint64_t* newPackBytes);
+  int WriteLocalPack(PackMerger* merger);
+  // The installation after the members are out: pre-flight, journal, both stages.
+  int InstallPackage();
+  // 0 when the game root's disk has room for the new files with a margin (or will not tell),
+  // otherwise -14 or -15 after reporting.
+  int CheckFreeSpace(uint64_t rootBytes, uint64_t packBytes);
+  // Ends the journal of this run: finished after a success, rolled back and finished after a
+  // failure. A journal whose roll-back did not work stays for the next start.
+  void CloseJournal(bool succeeded);
+  // Undoes or completes an update a previous run left unfinished; false when neither worked.
+  bool RecoverInterruptedUpdate();
+  // Writes the versions the update raises, as the success path does; true when "Server.Ini"
+  // holds them afterwards.
+  bool WriteNewVersions(int32_t version, int32_t appeVer, int32_t toolVer, int32_t rootVer);
+
   int32_t currentVersion_ = -1;
   int32_t currentRootVer_ = -1;
   int32_t currentAppeVer_ = -1;
@@ -115,4 +152,5 @@ class UpdateWorker : public WorkerThread {
   FolderCleanupFn folderCleanup_;
   std::atomic<Outcome> outcome_{Outcome::kNotRun};
   std::atomic<int> resultCode_{kUpdateOk};
+  std::unique_ptr<UpdateJournal> journal_;
 };

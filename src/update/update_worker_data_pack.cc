@@ -2,8 +2,11 @@
 
 #include "base/mem_block.h"
 #include "base/paths.h"
+#include "pack/pack_decode_check.h"
+#include "pack/pack_file.h"
 #include "pack/pack_merger.h"
 #include "platform/env.h"
+#include "update/update_journal.h"
 #include "update/update_texts.h"
 #include "update/update_worker.h"
 
@@ -14,6 +17,13 @@ constexpr char kLocalPack[] = "Patch.dat";
 }  // namespace
 
 int UpdateWorker::RebuildLocalPack() {
+  PackMerger merger;
+  uint64_t newPackBytes = 0;
+  const int ready = PrepareLocalPack(&merger, &newPackBytes);
+  return ready <= 0 ? ready : WriteLocalPack(&merger);
+}
+
+int UpdateWorker::PrepareLocalPack(PackMerger* merger, uint64_t* newPackBytes) {
   char listName[kNameSize];
   char dataName[kNameSize];
   ChangeDir(toolFolder_.c_str());
@@ -21,17 +31,18 @@ int UpdateWorker::RebuildLocalPack() {
                                      update_text::kPatchMemberMissing);
   if (members <= 0) return members;
   ChangeWorkFolder("\\");
-  // Declared in this order so that every return closes the member file, frees the image and then
-  // destroys the merger (which closes "Patch.dat").
-  PackMerger merger;
+  // Declared in this order so that every return closes the member file and frees the image.
   MemBlock image;
   std::unique_ptr<PlatformFile> member;
-  merger.SetProgressCallback(&UpdateWorker::MergeProgressThunk, this);
+  merger->SetProgressCallback(&UpdateWorker::MergeProgressThunk, this);
   ChangeDir("..\\");
-  if (!merger.OpenTarget(kLocalPack, 0)) {
+  if (!merger->OpenTarget(kLocalPack, 0)) {
     Report(false, update_text::kNoLocalPack, kLocalPack);
     return kNoLocalPack;
   }
+  std::unique_ptr<PlatformFile> target = CurrentEnv()->OpenRead(kLocalPack);
+  const int64_t targetSize = target != nullptr ? target->Size() : -1;
+  target.reset();
   ChangeDir(toolFolder_.c_str());
   member = CurrentEnv()->OpenRead(dataName);
   if (member == nullptr) {
@@ -49,16 +60,38 @@ int UpdateWorker::RebuildLocalPack() {
     Report(false, update_text::kPatchFileUnreadable, dataName);
     return kPatchFileShort;
   }
-  if (!merger.LoadUpdate(image.Data(), size)) {
+  member.reset();
+  // Packed blocks are copied as they are, so they must be of the codec "Patch.dat" is written
+  // in; and every block must decode. An image that is no pack at all is the merger's to refuse.
+  PackFile update;
+  PackDecodeResult check;
+  check.complete = true;
+  if (update.Open(dataName)) {
+    check = CheckPackDecodes(update);
+    if (check.hasPackedBlock && update.GetCodecType() != merger->TargetCodecType()) {
+      Report(false, update_text::kPatchCodecMismatch, dataName, kLocalPack);
+      return kPatchNotAPack;
+    }
+  }
+  if (!merger->LoadUpdate(image.Data(), size)) {
     Report(false, update_text::kPatchFileUnreadable, dataName);
     return kPatchNotAPack;
   }
-  // The merger keeps its own copy of the entries.
-  image.Release();
-  member.reset();
+  if (!check.complete) {
+    Report(false, update_text::kPackDamaged, dataName);
+    return kPatchNotAPack;
+  }
+  // The new pack holds at most the old one and every entry of the update.
+  *newPackBytes =
+      static_cast<uint64_t>(targetSize > 0 ? targetSize : 0) + static_cast<uint64_t>(size);
   ChangeDir("..\\");
+  return 1;
+}
+
+int UpdateWorker::WriteLocalPack(PackMerger* merger) {
   Report(true, "%s", update_text::kRebuilding);
-  if (!merger.WriteMerged()) {
+  // The old pack is kept aside (and the step recorded) before the merger may replace it.
+  if ((journal_ != nullptr && !journal_->KeepPack(kLocalPack)) || !merger->WriteMerged()) {
     Report(false, update_text::kLocalPackNotWritten, kLocalPack);
     return kLocalPackNotWritten;
   }

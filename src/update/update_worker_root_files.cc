@@ -1,5 +1,6 @@
 // Root-file installation: the files listed in "Root_NNNN.pls" are taken out of "Root_NNNN.dat"
-// into the game root, each written beside its place and renamed over it only when complete.
+// into the game root, each written beside its place and renamed over it only when complete. The
+// list is read and the pack checked in full before the first file is written.
 
 #include "base/data_file.h"
 #include "base/file_replacement.h"
@@ -7,9 +8,12 @@
 #include "base/mem_block.h"
 #include "base/paths.h"
 #include "base/text_utils.h"
+#include "pack/pack_decode_check.h"
+#include "pack/pack_file.h"
 #include "pack/pack_list.h"
 #include "update/relative_name.h"
 #include "update/text_list_reader.h"
+#include "update/update_journal.h"
 #include "update/update_texts.h"
 #include "update/update_worker.h"
 
@@ -43,18 +47,23 @@ bool InstallEntry(DataFile& entry, const char* name, MemBlock& chunk) {
 }  // namespace
 
 int UpdateWorker::InstallRootFiles() {
+  RootFilePlan plan;
+  const int ready = PrepareRootFiles(&plan);
+  return ready <= 0 ? ready : WriteRootFiles(plan);
+}
+
+int UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
   char listName[kNameSize];
-  char dataName[kNameSize];
-  const int members = FindMemberPair("Root", listName, dataName, kRootMemberMissing,
+  const int members = FindMemberPair("Root", listName, plan->dataName, kRootMemberMissing,
                                      update_text::kRootMemberMissing);
   if (members <= 0) return members;
+  const char* dataName = plan->dataName;
   TextListReader list;
   if (!list.Open(listName)) {
     Report(false, update_text::kRootListMissing, listName);
     return kRootListUnreadable;
   }
 
-  std::vector<std::string> rootNames;
   std::string line;
   bool cut = false;
   for (int lines = 0; lines < kMaxRootLines && list.ReadLine(&line, kMaxRootChars, &cut); ++lines) {
@@ -72,10 +81,41 @@ int UpdateWorker::InstallRootFiles() {
       Report(false, update_text::kRootFileNotWritten, dataName, line.c_str());
       return kRootFileNotWritten;
     }
-    rootNames.push_back(line);
+    plan->names.push_back(line);
     if (cut) break;
   }
 
+  ChangeRootPath(".");
+  ChangeWorkFolder("\\");
+  PackList packs;
+  DataFile entry;
+  if (!packs.OpenPack(dataName, 0)) {
+    Report(false, update_text::kRootPackUnreadable, dataName);
+    return kRootPackUnreadable;
+  }
+  // Every file must be there and every block readable before the first one is written.
+  SelectFileSource(kPackOnly);
+  for (const std::string& name : plan->names) {
+    if (!entry.Open(name.c_str())) {
+      Report(false, update_text::kRootEntryMissing, dataName, name.c_str());
+      return kRootEntryMissing;
+    }
+    const int32_t size = entry.Size();
+    if (size > 0) plan->bytes += static_cast<uint64_t>(size);
+    entry.Close();
+  }
+  PackFile pack;
+  if (!pack.Open(dataName) || !CheckPackDecodes(pack).complete) {
+    Report(false, update_text::kPackDamaged, dataName);
+    return kRootPackUnreadable;
+  }
+  return 1;
+}
+
+int UpdateWorker::WriteRootFiles(const RootFilePlan& plan) {
+  const char* dataName = plan.dataName;
+  const std::vector<std::string>& rootNames = plan.names;
+  ChangeDir(toolFolder_.c_str());
   ChangeRootPath(".");
   ChangeWorkFolder("\\");
   PackList packs;
@@ -102,7 +142,9 @@ int UpdateWorker::InstallRootFiles() {
       return kRootEntryMissing;
     }
     ChangeDir("..\\");
-    if (!InstallEntry(entry, name.c_str(), chunk)) {
+    // The file in the way is kept aside (and the step recorded) before it is replaced.
+    if ((journal_ != nullptr && !journal_->KeepFile(name.c_str())) ||
+        !InstallEntry(entry, name.c_str(), chunk)) {
       Report(false, update_text::kRootFileNotWritten, dataName, name.c_str());
       return kRootFileNotWritten;
     }

@@ -102,7 +102,5 @@ int UpdateWorker::UnpackPackage() {
   }
   Report(true, "%s", update_text::kWritingLocal);
   SetProgress(20);
-  if (InstallRootFiles() != 0) return kRootFilesFailed;
-  if (RebuildLocalPack() != 0) return kDataPackFailed;
-  return kUpdateOk;
+  return InstallPackage();
 }

@@ -75,3 +75,26 @@ bool UpdateWorker::WriteVersion(VersionKind kind, int32_t value) {
   server.Save(kServerIni);
   return true;
 }
+
+bool UpdateWorker::WriteNewVersions(int32_t version, int32_t appeVer, int32_t toolVer,
+                                    int32_t rootVer) {
+  const struct {
+    VersionKind kind;
+    int32_t value;
+  } writes[] = {{VersionKind::kVersion, version},
+                {VersionKind::kAppeVer, appeVer},
+                {VersionKind::kToolVer, toolVer},
+                {VersionKind::kRootVer, rootVer}};
+  for (const auto& write : writes) {
+    if (write.value > 0) WriteVersion(write.kind, write.value);
+  }
+  // WriteVersion does not look at the save; the file read back tells whether all arrived.
+  IniFile server;
+  if (!server.Load(kServerIni)) return false;
+  for (const auto& write : writes) {
+    int32_t stored = -1;
+    server.GetInt(kEnvironment, VersionKey(write.kind), -1, &stored);
+    if (write.value > 0 && stored != write.value) return false;
+  }
+  return true;
+}

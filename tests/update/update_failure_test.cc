@@ -285,16 +285,16 @@ INSTANTIATE_TEST_SUITE_P(Codes, UpdateFailureTest,
                                                  root[1].second = ShortOf(root[1].second, 100);
                                                  Package(g, root);
                                                },
-                                               -14,
-                                               "保存数据包Root_0125.dat中文件 Game.exe 失败！"},
+                                               -14, "更新包文件Root_0125.dat已损坏， 无法继续解压！"},
                                            FailureCase{
                                                "RootReplaceRefused",
                                                [](GameFolder& g, SleepRecordingEnv& env) {
                                                  Package(g, RootOk());
+                                                 // Not even the update's journal can be
+                                                 // put in place: nothing is changed.
                                                  env.failRename = true;
                                                },
-                                               -14,
-                                               "保存数据包Root_0125.dat中文件 Game.exe 失败！"},
+                                               -14, "无法写入更新记录Journal.txt， 无法继续解压！"},
                                            FailureCase{
                                                "PatchDataWithoutList",
                                                [](GameFolder& g, SleepRecordingEnv&) {
@@ -370,13 +370,17 @@ INSTANTIATE_TEST_SUITE_P(Codes, UpdateFailureTest,
                                                                                    "replaced"}},
                                                                                  kCodecLzo));
                                                        },
-                                                       -15, "提取更新包文件 Patch_0125.dat 失败！"},
+                                                       -15,
+                                                       "更新包文件 Patch_0125.dat "
+                                                       "的压缩格式与Patch.dat不符， 无法继续解压！"},
                                            FailureCase{"MergedPackNotWritten",
                                                        [](GameFolder& g, SleepRecordingEnv& env) {
                                                          Package(g, PatchOk());
                                                          env.failRename = true;
                                                        },
-                                                       -15, "写入Patch.dat 失败！"}),
+                                                       -15,
+                                                       "无法写入更新记录Journal.txt， "
+                                                       "无法继续解压！"}),
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
                            return std::string(info.param.label);
                          });
@@ -391,10 +395,11 @@ TEST_F(UpdateTest, DamagedRootEntryLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_FALSE(game_.Exists("Game.exe.merge-tmp"));
 }
 
-TEST_F(UpdateTest, FilesInstalledBeforeARootFailureStay) {
+TEST_F(UpdateTest, ARootFileMissingFromItsPackInstallsNoneOfThem) {
   game_.WritePackage(125, RootMembers(125, {"First.dll", "Missing.dll"}, {{"First.dll", "first"}}));
   EXPECT_EQ(RunUpdate(), -14);
-  EXPECT_EQ(game_.Read("First.dll"), "first");
+  EXPECT_EQ(ui_.boxes.front(), Gbk("提取开数据包Root_0125.dat中文件 Missing.dll 失败！"));
+  EXPECT_FALSE(game_.Exists("First.dll"));
 }
 
 // A stage that fails shows its own box, then the update's code: the stage code never reaches

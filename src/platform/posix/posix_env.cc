@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -141,6 +142,19 @@ class PosixEnv final : public Env {
     return true;
   }
 
+  bool HardLink(const char* existing, const char* link) override {
+    std::string nativeLink = ToNativePath(link);
+    if (::link(ToNativePath(existing).c_str(), nativeLink.c_str()) != 0) return false;
+    SyncParentFolder(nativeLink);
+    return true;
+  }
+
+  int64_t FreeSpace(const char* path) override {
+    struct statvfs st;
+    if (::statvfs(ToNativePath(path).c_str(), &st) != 0) return -1;
+    return static_cast<int64_t>(st.f_bavail) * static_cast<int64_t>(st.f_frsize);
+  }
+
   bool GetCurrentDir(std::string* out) override {
     char buffer[PATH_MAX];
     if (::getcwd(buffer, sizeof buffer) == nullptr) return false;
@@ -178,6 +192,8 @@ class PosixEnv final : public Env {
   bool CreateFolder(const char* path) override {
     return ::mkdir(ToNativePath(path).c_str(), 0755) == 0;
   }
+
+  bool RemoveFolder(const char* path) override { return ::rmdir(ToNativePath(path).c_str()) == 0; }
 
   // POSIX has no drive letters and so no CD-ROM drive among them.
   DriveType DriveTypeOf(char) override { return DriveType::kOther; }

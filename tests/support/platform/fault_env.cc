@@ -8,11 +8,13 @@ class FaultFile final : public PlatformFile {
       : env_(env), file_(std::move(file)) {}
 
   int32_t Read(void* buffer, int32_t n) override {
+    if (env_->NextOperationFails()) return n > 1 ? file_->Read(buffer, n / 2) : 0;
     if (++env_->reads == env_->failReadAt) return n > 1 ? file_->Read(buffer, n / 2) : 0;
     return file_->Read(buffer, n);
   }
   int32_t Write(const void* buffer, int32_t n) override {
     if (env_->writeDelayMs > 0) env_->target()->SleepMs(env_->writeDelayMs);
+    if (env_->NextOperationFails()) return n > 1 ? file_->Write(buffer, n / 2) : 0;
     if (++env_->writes == env_->failWriteAt) return n > 1 ? file_->Write(buffer, n / 2) : 0;
     return file_->Write(buffer, n);
   }
@@ -20,6 +22,7 @@ class FaultFile final : public PlatformFile {
   int64_t Size() override { return file_->Size(); }
   bool Flush() override {
     ++env_->flushes;
+    if (env_->NextOperationFails()) return false;
     return !env_->failFlush && file_->Flush();
   }
   void StartWriteBack() override {
@@ -34,31 +37,60 @@ class FaultFile final : public PlatformFile {
 
 }  // namespace
 
+bool FaultEnv::NextOperationFails() {
+  ++operations;
+  if (failOperationAt <= 0) return false;
+  return operations == failOperationAt || (failFromThere && operations > failOperationAt);
+}
+
 std::unique_ptr<PlatformFile> FaultEnv::Wrap(std::unique_ptr<PlatformFile> file) {
   if (file == nullptr) return nullptr;
   return std::make_unique<FaultFile>(this, std::move(file));
 }
 
 std::unique_ptr<PlatformFile> FaultEnv::OpenRead(const char* path) {
+  if (NextOperationFails()) return nullptr;
   return Wrap(target()->OpenRead(path));
 }
 
 std::unique_ptr<PlatformFile> FaultEnv::Create(const char* path) {
-  if (failCreate) return nullptr;
+  if (failCreate || NextOperationFails()) return nullptr;
   return Wrap(target()->Create(path));
 }
 
 std::unique_ptr<PlatformFile> FaultEnv::OpenAlways(const char* path) {
-  if (failCreate) return nullptr;
+  if (failCreate || NextOperationFails()) return nullptr;
   return Wrap(target()->OpenAlways(path));
 }
 
 bool FaultEnv::SetNormalAttributes(const char* path) {
+  if (NextOperationFails()) return false;
   readOnlyPaths.erase(path);
   return target()->SetNormalAttributes(path);
 }
 
 bool FaultEnv::RenameReplace(const char* from, const char* to) {
   ++renames;
+  if (NextOperationFails()) return false;
   return !failRename && readOnlyPaths.count(to) == 0 && target()->RenameReplace(from, to);
+}
+
+bool FaultEnv::RemoveFile(const char* path) {
+  return !NextOperationFails() && target()->RemoveFile(path);
+}
+
+bool FaultEnv::HardLink(const char* existing, const char* link) {
+  return !NextOperationFails() && target()->HardLink(existing, link);
+}
+
+int64_t FaultEnv::FreeSpace(const char* path) {
+  return NextOperationFails() ? -1 : target()->FreeSpace(path);
+}
+
+bool FaultEnv::CreateFolder(const char* path) {
+  return !NextOperationFails() && target()->CreateFolder(path);
+}
+
+bool FaultEnv::RemoveFolder(const char* path) {
+  return !NextOperationFails() && target()->RemoveFolder(path);
 }

@@ -10,6 +10,12 @@
 // can be slowed down to spread them over time. Counters run over all files it opened. Paths in
 // readOnlyPaths act as read-only files of systems that refuse to replace them: a rename onto one
 // fails until SetNormalAttributes clears it.
+//
+// Besides, every file operation (opens, reads, writes, flushes, attribute changes, removals,
+// renames, links, folder creation, free-space queries) is counted in `operations`, and the one
+// numbered failOperationAt fails (with failFromThere, that one and every later one, as on a disk
+// that has died): an open or a link is refused, a read or write comes out short, a flush or a
+// removal fails, the free space is unknown.
 class FaultEnv final : public EnvWrapper {
  public:
   explicit FaultEnv(Env* base = CurrentEnv()) : EnvWrapper(base) {}
@@ -26,12 +32,23 @@ class FaultEnv final : public EnvWrapper {
   int renames = 0;
   int writeBacks = 0;  // StartWriteBack requests
   std::set<std::string> readOnlyPaths;
+  int failOperationAt = 0;  // 1-based; 0 never
+  bool failFromThere = false;
+  int operations = 0;
+
+  // Counts one operation: true when it is to fail.
+  bool NextOperationFails();
 
   std::unique_ptr<PlatformFile> OpenRead(const char* path) override;
   std::unique_ptr<PlatformFile> Create(const char* path) override;
   std::unique_ptr<PlatformFile> OpenAlways(const char* path) override;
   bool SetNormalAttributes(const char* path) override;
   bool RenameReplace(const char* from, const char* to) override;
+  bool RemoveFile(const char* path) override;
+  bool HardLink(const char* existing, const char* link) override;
+  int64_t FreeSpace(const char* path) override;
+  bool CreateFolder(const char* path) override;
+  bool RemoveFolder(const char* path) override;
 
  private:
   std::unique_ptr<PlatformFile> Wrap(std::unique_ptr<PlatformFile> file);

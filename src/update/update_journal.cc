@@ -1,0 +1,237 @@
+#include "update/update_journal.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/file_replacement.h"
+#include "base/mem_block.h"
+#include "base/paths.h"
+#include "pack/pack_merger.h"
+#include "update/relative_name.h"
+
+namespace {
+
+constexpr char kHeaderTag[] = "MWJOURNAL1";
+constexpr char kCommitLine[] = "C";
+constexpr char kKeptSuffix[] = ".kept";
+constexpr int32_t kCopyChunk = 1 << 16;
+// Far more than 10,000 steps of the longest names: anything longer is no journal of ours.
+constexpr int64_t kMaxJournalBytes = 64 << 20;
+constexpr int kMaxSlot = 1 << 20;
+
+bool FileThere(const char* path) { return CurrentEnv()->OpenRead(path) != nullptr; }
+
+// A decimal number (with an optional '-') from *p up to the next blank; false when there is none.
+bool ParseNumber(const char** p, int64_t* out) {
+  const char* s = *p;
+  bool negative = false;
+  if (*s == '-') {
+    negative = true;
+    ++s;
+  }
+  if (*s < '0' || *s > '9') return false;
+  int64_t value = 0;
+  while (*s >= '0' && *s <= '9') {
+    value = value * 10 + (*s - '0');
+    if (value > INT32_MAX) return false;
+    ++s;
+  }
+  *out = negative ? -value : value;
+  *p = s;
+  return true;
+}
+
+bool SkipBlank(const char** p) {
+  if (**p != ' ') return false;
+  ++*p;
+  return true;
+}
+
+// The path under which the base library writes a game file, and so the one to restore.
+std::string GamePath(const char* name) {
+  char path[kPathBufferSize];
+  ResolvePath(path, name);
+  return path;
+}
+
+}  // namespace
+
+UpdateJournal::UpdateJournal(const std::string& toolFolder)
+    : folder_(toolFolder + "\\" + kFolderName), path_(folder_ + "\\" + kFileName) {}
+
+bool UpdateJournal::Exists() { return FileThere(path_.c_str()); }
+
+std::string UpdateJournal::SlotPath(int slot) const {
+  return folder_ + "\\" + std::to_string(slot) + kKeptSuffix;
+}
+
+bool UpdateJournal::Begin(const Versions& versions) {
+  versions_ = versions;
+  steps_.clear();
+  committed_ = false;
+  file_.reset();
+  Env* env = CurrentEnv();
+  env->CreateFolder(folder_.c_str());
+  char header[96];
+  const int length =
+      std::snprintf(header, sizeof header, "%s %d %d %d %d\n", kHeaderTag, versions.version,
+                    versions.appeVer, versions.toolVer, versions.rootVer);
+  // The header comes into being whole and durable, or not at all.
+  FileReplacement replacement;
+  if (!replacement.Create(path_.c_str()) || !replacement.Write(header, length) ||
+      !replacement.Commit())
+    return false;
+  file_ = env->OpenAlways(path_.c_str());
+  if (file_ == nullptr || file_->Seek(0, 2) != length) {
+    file_.reset();
+    env->RemoveFile(path_.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool UpdateJournal::AppendLine(const std::string& line) {
+  if (file_ == nullptr) return false;
+  const std::string text = line + "\n";
+  const auto length = static_cast<int32_t>(text.size());
+  if (file_->Write(text.data(), length) == length && file_->Flush()) return true;
+  // A journal that may have lost a line records nothing more.
+  file_.reset();
+  return false;
+}
+
+bool UpdateJournal::KeepFile(const char* name) { return Keep(name, false); }
+
+bool UpdateJournal::KeepPack(const char* name) { return Keep(name, true); }
+
+bool UpdateJournal::Keep(const char* name, bool pack) {
+  if (name == nullptr || !IsContainedRelativeName(name)) return false;
+  const int slot = static_cast<int>(steps_.size());
+  const std::string path = GamePath(name);
+  const bool existed = FileThere(path.c_str());
+  const std::string line =
+      std::string(pack ? "P " : "F ") + std::to_string(slot) + (existed ? " 1 " : " 0 ") + name;
+  if (!AppendLine(line)) return false;
+  steps_.push_back(Step{slot, existed, pack, name});
+  return !existed || KeepAside(path.c_str(), SlotPath(slot).c_str());
+}
+
+bool UpdateJournal::KeepAside(const char* source, const char* kept) {
+  Env* env = CurrentEnv();
+  env->RemoveFile(kept);
+  if (env->HardLink(source, kept)) return true;
+  std::unique_ptr<PlatformFile> in = env->OpenRead(source);
+  FileReplacement copy;
+  MemBlock chunk;
+  if (in == nullptr || chunk.Resize(kCopyChunk) == nullptr || !copy.Create(kept)) return false;
+  const int64_t size = in->Size();
+  int64_t copied = 0;
+  while (copied < size) {
+    const int32_t got = in->Read(chunk.Data(), kCopyChunk);
+    if (got <= 0 || !copy.Write(chunk.Data(), got)) return false;
+    copied += got;
+  }
+  return copied == size && copy.Commit();
+}
+
+bool UpdateJournal::Commit() {
+  if (!AppendLine(kCommitLine)) return false;
+  committed_ = true;
+  return true;
+}
+
+bool UpdateJournal::RollBack() {
+  Env* env = CurrentEnv();
+  bool restored = true;
+  for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
+    const std::string path = GamePath(step->name.c_str());
+    const std::string kept = SlotPath(step->slot);
+    // A write cut short leaves its temporary file beside the game file.
+    const char* suffix =
+        step->pack ? PackMerger::kTemporarySuffix : FileReplacement::kDefaultSuffix;
+    env->RemoveFile((path + suffix).c_str());
+    if (step->existed) {
+      // Without the kept file the game file was never replaced: the copy is made first.
+      if (!FileThere(kept.c_str())) continue;
+      env->SetNormalAttributes(path.c_str());
+      if (!env->RenameReplace(kept.c_str(), path.c_str())) restored = false;
+    } else if (!env->RemoveFile(path.c_str()) && FileThere(path.c_str())) {
+      restored = false;
+    }
+  }
+  return restored;
+}
+
+void UpdateJournal::Finish() {
+  Env* env = CurrentEnv();
+  file_.reset();
+  for (const Step& step : steps_) env->RemoveFile(SlotPath(step.slot).c_str());
+  // The journal goes last: until then a new start can still finish what is left.
+  env->RemoveFile(path_.c_str());
+  env->RemoveFolder(folder_.c_str());
+  steps_.clear();
+  committed_ = false;
+}
+
+bool UpdateJournal::Load() {
+  file_.reset();
+  steps_.clear();
+  committed_ = false;
+  std::unique_ptr<PlatformFile> in = CurrentEnv()->OpenRead(path_.c_str());
+  if (in == nullptr) return false;
+  const int64_t size = in->Size();
+  if (size <= 0 || size > kMaxJournalBytes) return false;
+  std::string text(static_cast<size_t>(size), '\0');
+  int64_t got = 0;
+  while (got < size) {
+    const int32_t n = in->Read(text.data() + got, static_cast<int32_t>(size - got));
+    if (n <= 0) break;
+    got += n;
+  }
+  text.resize(static_cast<size_t>(got));
+  size_t start = 0;
+  bool header = true;
+  // Only whole lines count: a line cut short by the end of the process was a step not taken.
+  for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (header) {
+      const size_t tag = sizeof kHeaderTag - 1;
+      const char* p = line.c_str() + tag;
+      int64_t numbers[4];
+      if (line.compare(0, tag, kHeaderTag) != 0) return false;
+      for (int64_t& number : numbers) {
+        if (!SkipBlank(&p) || !ParseNumber(&p, &number)) return false;
+      }
+      if (*p != '\0') return false;
+      versions_ = Versions{static_cast<int32_t>(numbers[0]), static_cast<int32_t>(numbers[1]),
+                           static_cast<int32_t>(numbers[2]), static_cast<int32_t>(numbers[3])};
+      header = false;
+      continue;
+    }
+    // Anything after a line that makes no sense was never acted on either.
+    if (!ParseLine(line)) break;
+  }
+  return !header;
+}
+
+bool UpdateJournal::ParseLine(const std::string& line) {
+  if (line == kCommitLine) {
+    committed_ = true;
+    return true;
+  }
+  const char* p = line.c_str();
+  int64_t slot = 0;
+  int64_t existed = 0;
+  const bool pack = line.compare(0, 2, "P ") == 0;
+  if (!pack && line.compare(0, 2, "F ") != 0) return false;
+  p += 2;
+  if (!ParseNumber(&p, &slot) || !SkipBlank(&p) || !ParseNumber(&p, &existed) || !SkipBlank(&p))
+    return false;
+  // Steps are numbered from 0 in order; a name must stay inside the game root.
+  if (slot != static_cast<int64_t>(steps_.size()) || slot >= kMaxSlot ||
+      (existed != 0 && existed != 1) || !IsContainedRelativeName(p))
+    return false;
+  steps_.push_back(Step{static_cast<int>(slot), existed == 1, pack, p});
+  return true;
+}
