@@ -69,10 +69,8 @@ void UpdateWorker::Run() {
     CloseJournal(false);
     Report(true, update_text::kUpdateFailedCode, code);
   } else {
-    // Versions that did not reach "Server.Ini" are tried once more (a passing fault), and then
-    // leave the journal for the next start to finish.
-    if (WriteNewVersions(newVersion_, newAppeVer_, newToolVer_, newRootVer_) ||
-        WriteNewVersions(newVersion_, newAppeVer_, newToolVer_, newRootVer_)) {
+    // Versions that did not reach "Server.Ini" leave the journal for the next start to finish.
+    if (WriteNewVersions(newVersion_, newAppeVer_, newToolVer_, newRootVer_)) {
       CloseJournal(true);
     } else {
       journal_.reset();

@@ -76,25 +76,44 @@ bool UpdateWorker::WriteVersion(VersionKind kind, int32_t value) {
   return true;
 }
 
-bool UpdateWorker::WriteNewVersions(int32_t version, int32_t appeVer, int32_t toolVer,
-                                    int32_t rootVer) {
-  const struct {
-    VersionKind kind;
-    int32_t value;
-  } writes[] = {{VersionKind::kVersion, version},
-                {VersionKind::kAppeVer, appeVer},
-                {VersionKind::kToolVer, toolVer},
-                {VersionKind::kRootVer, rootVer}};
-  for (const auto& write : writes) {
-    if (write.value > 0) WriteVersion(write.kind, write.value);
-  }
-  // WriteVersion does not look at the save; the file read back tells whether all arrived.
+namespace {
+
+struct VersionWrite {
+  VersionKind kind;
+  int32_t value;
+};
+
+// True when "Server.Ini" holds every value above 0.
+bool VersionsStored(const VersionWrite (&writes)[4]) {
   IniFile server;
   if (!server.Load(kServerIni)) return false;
-  for (const auto& write : writes) {
+  for (const VersionWrite& write : writes) {
     int32_t stored = -1;
     server.GetInt(kEnvironment, VersionKey(write.kind), -1, &stored);
     if (write.value > 0 && stored != write.value) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool UpdateWorker::WriteNewVersions(int32_t version, int32_t appeVer, int32_t toolVer,
+                                    int32_t rootVer) {
+  const VersionWrite writes[4] = {{VersionKind::kVersion, version},
+                                  {VersionKind::kAppeVer, appeVer},
+                                  {VersionKind::kToolVer, toolVer},
+                                  {VersionKind::kRootVer, rootVer}};
+  for (const VersionWrite& write : writes) {
+    if (write.value > 0) WriteVersion(write.kind, write.value);
+  }
+  // WriteVersion does not look at the save; the file read back tells whether all arrived. A
+  // save that failed in passing is tried once more, all keys at once and without the boxes the
+  // user has seen already.
+  if (VersionsStored(writes)) return true;
+  IniFile server;
+  if (!server.Load(kServerIni)) return false;
+  for (const VersionWrite& write : writes) {
+    if (write.value > 0) server.SetInt(kEnvironment, VersionKey(write.kind), write.value);
+  }
+  return server.Save(kServerIni) != 0 && VersionsStored(writes);
 }
