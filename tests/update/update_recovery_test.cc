@@ -1,0 +1,190 @@
+// A start that finds the journal of an interrupted update: it undoes the update, or completes it
+// when only the versions were left, says so, and then runs as always. Names in the journal never
+// lead it outside the game root. Also the pre-flight's disk-space check.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "update/update_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kJournal[] = "UpdateBackup/Journal.txt";
+
+class RecoveryTest : public UpdateTest {
+ protected:
+  void WriteJournal(const std::string& text) { game_.WriteTool(kJournal, text); }
+  void WriteKept(int slot, const std::string& bytes) {
+    game_.WriteTool("UpdateBackup/" + std::to_string(slot) + ".kept", bytes);
+  }
+  bool StatusShown(const std::string& utf8) const {
+    return std::find(ui_.statuses.begin(), ui_.statuses.end(), Gbk(utf8)) != ui_.statuses.end();
+  }
+};
+
+TEST_F(RecoveryTest, AnUpdateStoppedBeforeItsCommitIsUndone) {
+  game_.Write("Game.exe", "new game");
+  game_.Write("Game.exe.tmp", "half a game");
+  game_.Write("New.dll", "new dll");
+  const std::string oldPatch = game_.Read("Patch.dat");
+  game_.Write("Patch.dat", "new pack");
+  game_.Write("Patch.dat.merge-tmp", "half a pack");
+  WriteJournal("MWJOURNAL1 125 125 -1 125\nF 0 1 Game.exe\nF 1 0 New.dll\nP 2 1 Patch.dat\n");
+  WriteKept(0, "old game");
+  WriteKept(2, oldPatch);
+  const std::string server = game_.Read("Server.Ini");
+
+  EXPECT_EQ(RunUpdate(), -1);  // and then the normal run: there is no package
+  EXPECT_EQ(game_.Read("Game.exe"), "old game");
+  EXPECT_EQ(game_.Read("Patch.dat"), oldPatch);
+  EXPECT_FALSE(game_.Exists("New.dll"));
+  EXPECT_FALSE(game_.Exists("Game.exe.tmp"));
+  EXPECT_FALSE(game_.Exists("Patch.dat.merge-tmp"));
+  EXPECT_EQ(game_.Read("Server.Ini"), server);
+  EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
+  EXPECT_TRUE(StatusShown("上次更新未完成, 已恢复更新前的游戏文件."));
+}
+
+TEST_F(RecoveryTest, AnUpdateStoppedAfterItsCommitIsCompleted) {
+  game_.Write("Run.dad", "new run");
+  WriteJournal("MWJOURNAL1 125 125 -1 -1\nF 0 1 Run.dad\nC\n");
+  WriteKept(0, "old run");
+
+  EXPECT_EQ(RunUpdate(), -1);
+  EXPECT_EQ(game_.Read("Run.dad"), "new run");
+  EXPECT_EQ(game_.Read("Server.Ini"), ServerIni(125, 7, 8, 125) + "\r\n");
+  EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
+  EXPECT_TRUE(StatusShown("上次更新未完成, 已完成更新, 当前版本为:125."));
+  EXPECT_EQ(worker_->currentVersion(), 125);
+}
+
+TEST_F(RecoveryTest, AfterAnUndoThePackageStillThereIsAppliedAgain) {
+  game_.Write("Game.exe", "half-way game");
+  WriteJournal("MWJOURNAL1 125 -1 -1 125\nF 0 1 Game.exe\n");
+  WriteKept(0, "old game");
+  game_.WritePackage(125, RootMembers(125, {"Game.exe"}, {{"Game.exe", "new game"}}));
+
+  EXPECT_EQ(RunUpdate(), 0);
+  EXPECT_TRUE(StatusShown("上次更新未完成, 已恢复更新前的游戏文件."));
+  EXPECT_EQ(game_.Read("Game.exe"), "new game");
+  EXPECT_EQ(worker_->currentVersion(), 124);
+  EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
+}
+
+TEST_F(RecoveryTest, ALineCutShortWasAStepNotTaken) {
+  game_.Write("New.dll", "new dll");
+  game_.Write("Other.dll", "the player's own");
+  WriteJournal("MWJOURNAL1 125 -1 -1 125\nF 0 0 New.dll\nF 1 0 Other.d");
+  EXPECT_EQ(RunUpdate(), -1);
+  EXPECT_FALSE(game_.Exists("New.dll"));
+  EXPECT_EQ(game_.Read("Other.dll"), "the player's own");
+}
+
+// Names that would reach outside the game root end the journal's reading there: nothing they
+// name is touched, whatever comes after them.
+TEST_F(RecoveryTest, NamesOutsideTheGameRootAreNeverTouched) {
+  const fs::path root = game_.dir().path();
+  const std::string outside = root.filename().string() + "-outside.txt";
+  const fs::path outsidePath = root.parent_path() / outside;
+  const std::vector<std::string> names = {
+      "..\\" + outside,
+      "../" + outside,
+      "data\\..\\..\\" + outside,
+      (root.parent_path() / outside).string(),
+      "\\" + outside,
+      "C:\\" + outside,
+      ". .\\" + outside,
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    { std::ofstream(outsidePath) << "not the game's"; }
+    game_.Write("New.dll", "new dll");
+    WriteJournal("MWJOURNAL1 125 -1 -1 125\nF 0 0 New.dll\nF 1 0 " + name + "\nF 2 0 " + name +
+                 "\n");
+    game_.EnterTool();
+    UpdateWorker worker;
+    worker.SetUi(&ui_);
+    worker.SetFolderCleanup(&RecordCleanup);
+    worker.Run();
+    EXPECT_TRUE(fs::exists(outsidePath));
+    EXPECT_FALSE(game_.Exists("New.dll"));
+    EXPECT_FALSE(game_.ToolExists(kJournal));
+  }
+  fs::remove(outsidePath);
+}
+
+TEST_F(RecoveryTest, AJournalWithoutItsHeaderStopsTheToolAndTouchesNothing) {
+  game_.Write("New.dll", "new dll");
+  WriteJournal("F 0 0 New.dll\n");
+  EXPECT_EQ(RunUpdate(), 1);
+  EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kVersionCheckFailed);
+  EXPECT_TRUE(StatusShown("上次更新未完成, 无法恢复游戏文件！"));
+  EXPECT_TRUE(game_.Exists("New.dll"));
+  EXPECT_TRUE(game_.ToolExists(kJournal));
+  EXPECT_FALSE(worker_->busy());
+}
+
+// The system reports a chosen free space on every volume.
+class SmallDiskEnv final : public EnvWrapper {
+ public:
+  explicit SmallDiskEnv(Env* base, int64_t bytes) : EnvWrapper(base), bytes_(bytes) {}
+  int64_t FreeSpace(const char*) override { return bytes_; }
+
+ private:
+  int64_t bytes_;
+};
+
+struct SpaceCase {
+  const char* label;
+  bool root;
+  bool patch;
+  int64_t free;
+  int code;
+  std::string message;  // empty: the update succeeds
+};
+
+void PrintTo(const SpaceCase& c, std::ostream* out) { *out << c.label; }
+
+class FreeSpaceTest : public UpdateTest, public ::testing::WithParamInterface<SpaceCase> {};
+
+TEST_P(FreeSpaceTest, AFullDiskIsFoundBeforeAnythingChanges) {
+  const SpaceCase& c = GetParam();
+  GameFolder::Members members;
+  if (c.root) members = RootMembers(125, {"Game.exe"}, {{"Game.exe", std::string(1 << 20, 'g')}});
+  if (c.patch) members = Join(members, PatchMembers(125, {{"data\\old.txt", "replaced"}}));
+  game_.WritePackage(125, members);
+  game_.Write("Game.exe", "old game");
+  const std::string patch = game_.Read("Patch.dat");
+  const std::string server = game_.Read("Server.Ini");
+  SmallDiskEnv disk(&env_, c.free);
+  ScopedEnv scoped(&disk);
+
+  EXPECT_EQ(RunUpdate(), c.code);
+  if (c.message.empty()) {
+    EXPECT_TRUE(ui_.boxes.size() == 1u) << ::testing::PrintToString(ui_.boxes);
+    return;
+  }
+  EXPECT_EQ(ui_.boxes.front(), Gbk(c.message));
+  EXPECT_EQ(game_.Read("Game.exe"), "old game");
+  EXPECT_EQ(game_.Read("Patch.dat"), patch);
+  EXPECT_EQ(game_.Read("Server.Ini"), server);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FreeSpaceTest,
+    ::testing::Values(
+        SpaceCase{"RootFilesDoNotFit", true, true, 3 << 20, -14,
+                  "游戏根目录所在磁盘空间不足（需要5.0 MB， 剩余3.0 MB）， 无法继续解压！"},
+        SpaceCase{"NewPackDoesNotFit", true, true, (5 << 20) + 100, -15,
+                  "游戏根目录所在磁盘空间不足（需要5.0 MB， 剩余5.0 MB）， 无法继续解压！"},
+        SpaceCase{"PackOnly", false, true, 1 << 20, -15,
+                  "游戏根目录所在磁盘空间不足（需要4.0 MB， 剩余1.0 MB）， 无法继续解压！"},
+        SpaceCase{"EnoughRoom", true, true, 6 << 20, 0, ""},
+        SpaceCase{"SystemWillNotTell", true, true, -1, 0, ""}),
+    [](const ::testing::TestParamInfo<SpaceCase>& info) { return std::string(info.param.label); });
+
+}  // namespace
