@@ -5,12 +5,17 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -707,6 +712,146 @@ TEST_F(MendwellTest, ArgumentsOnlyAskAboutTheProgram) {
   }
   EXPECT_EQ(FilesIn(root / "tool"), before);
   EXPECT_EQ(ReadFile(root / "Server.Ini"), kServerIni);
+}
+
+// Killed at a random moment of its installation and started again, the tool leaves the game as
+// it was or as the update makes it, byte for byte. MW_KILL_RUNS sets the number of runs (a few by
+// default; bench/kill_runs.sh asks for a hundred and more).
+namespace kill_test {
+
+using Tree = std::map<std::string, std::string>;
+
+// The game root's files, the tool folder and the programs' output left out.
+Tree Snapshot(const fs::path& root) {
+  Tree tree;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string name = fs::relative(it->path(), root).generic_string();
+    if (name == "tool") {
+      it.disable_recursion_pending();
+    } else if (it->is_regular_file() && name != "output.txt") {
+      tree[name] = ReadFile(it->path());
+    }
+  }
+  return tree;
+}
+
+// A game large enough that the installation takes a while: a data pack of some thousand
+// entries, a tenth of them replaced and some added, and root files replaced and added.
+void BuildBigGame(const fs::path& root) {
+  std::vector<Entry> pack;
+  std::vector<Entry> update;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string name = "data\\entry" + std::to_string(i) + ".bin";
+    pack.push_back({name, std::string(1500 + i % 700, static_cast<char>('a' + i % 26))});
+    if (i % 10 == 0) update.push_back({name, "replaced " + std::to_string(i)});
+  }
+  for (int i = 0; i < 100; ++i)
+    update.push_back({"data\\added" + std::to_string(i) + ".bin", std::string(3000, 'n')});
+  std::vector<Entry> rootFiles;
+  std::string list;
+  for (int i = 0; i < 6; ++i) {
+    const std::string name =
+        i % 2 == 0 ? "Game" + std::to_string(i) + ".dll" : "data\\New" + std::to_string(i) + ".dll";
+    rootFiles.push_back({name, std::string(300000 + i, static_cast<char>('0' + i))});
+    list += name + "\r\n";
+  }
+  Game game;
+  game.hasPatchDat = false;
+  game.rootFiles = {{"Game0.dll", "old 0"}, {"Game2.dll", "old 2"}, {"Game4.dll", "old 4"}};
+  game.members =
+      Join({{"Root_0125.pls", list}, {"Root_0125.dat", BuildPack(kPackMagicData, rootFiles)}},
+           {{"Patch_0125.pls", "list"}, {"Patch_0125.dat", BuildPack(kPackMagicUpdate, update)}});
+  BuildGame(root, game);
+  WriteFile(root / "Patch.dat", BuildPack(kPackMagicData, pack));
+}
+
+constexpr char kInstalling[] = "status: 正在写入本地数据...";
+
+}  // namespace kill_test
+
+TEST_F(MendwellTest, KilledAndStartedAgainLeavesTheOldOrTheNewGame) {
+  using namespace kill_test;
+  const char* runsSetting = std::getenv("MW_KILL_RUNS");
+  const int runs = runsSetting != nullptr ? std::max(1, std::atoi(runsSetting)) : 4;
+  const fs::path base = temp_.path();
+
+  // One undisturbed run: the two trees, and how long the installation takes.
+  const fs::path reference = base / "reference" / "game";
+  BuildBigGame(reference);
+  const Tree before = Snapshot(reference);
+  auto calm = Launch(reference / "tool", base / "reference" / "runtime", "./mendwell");
+  ASSERT_TRUE(calm->WaitForOutput(kInstalling, 30000)) << calm->Output();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(calm->Wait(60000), 0) << calm->Output();
+  const auto installMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
+  const Tree after = Snapshot(reference);
+  ASSERT_NE(before, after);
+
+  struct Result {
+    std::string tree;  // "old", "new" or what differs
+    std::string firstOutput;
+    std::string secondOutput;
+    int delayMs = 0;
+  };
+  std::vector<Result> results(static_cast<size_t>(runs));
+  // Runs go side by side, a few at a time: each spends most of its time in the tool's pauses.
+  constexpr int kSideBySide = 4;
+  for (int first = 0; first < runs; first += kSideBySide) {
+    std::vector<std::thread> threads;
+    for (int i = first; i < std::min(runs, first + kSideBySide); ++i) {
+      threads.emplace_back([&, i] {
+        Result& result = results[static_cast<size_t>(i)];
+        const fs::path folder = base / ("run" + std::to_string(i));
+        const fs::path root = folder / "game";
+        BuildBigGame(root);
+        std::mt19937 random(static_cast<unsigned>(i) * 7919u + 17u);
+        result.delayMs =
+            std::uniform_int_distribution<int>(0, static_cast<int>(installMs * 5 / 4) + 5)(random);
+        {
+          auto run = Launch(root / "tool", folder / "runtime", "./mendwell");
+          if (run->WaitForOutput(kInstalling, 30000)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(result.delayMs));
+          }
+          run->Signal(SIGKILL);
+          run->Wait(10000);
+          result.firstOutput = run->Output();
+        }
+        // The next start without the package: only what the journal says is done.
+        for (const char* name : {"ManualUpateVer.txt", "ManualUpdateFileList.txt", kPackage})
+          fs::remove(root / "tool" / name);
+        auto again = Launch(root / "tool", folder / "runtime", "./mendwell");
+        again->Wait(60000);
+        result.secondOutput = again->Output();
+        const Tree tree = Snapshot(root);
+        result.tree = tree == before ? "old" : tree == after ? "new" : "a mix:";
+        if (result.tree == "a mix:") {
+          for (const auto& [name, bytes] : tree) {
+            const bool isOld = before.count(name) != 0 && before.at(name) == bytes;
+            const bool isNew = after.count(name) != 0 && after.at(name) == bytes;
+            result.tree += " " + name + (isOld ? "=old" : isNew ? "=new" : "=?");
+          }
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  int old = 0;
+  int undone = 0;
+  int completed = 0;
+  for (const Result& result : results) {
+    if (result.secondOutput.find("已恢复更新前的游戏文件") != std::string::npos) ++undone;
+    if (result.secondOutput.find("已完成更新") != std::string::npos) ++completed;
+    EXPECT_TRUE(result.tree == "old" || result.tree == "new")
+        << result.tree << " after a kill at " << result.delayMs << " ms\n"
+        << result.firstOutput << "---\n"
+        << result.secondOutput;
+    if (result.tree == "old") ++old;
+  }
+  std::printf("%d runs (installation %lld ms): %d old, %d new; %d undone, %d completed\n", runs,
+              static_cast<long long>(installMs), old, runs - old, undone, completed);
 }
 
 }  // namespace

@@ -232,6 +232,46 @@ TEST_P(EnvContractTest, RenameReplaceTakesThePlaceOfTheTarget) {
   EXPECT_EQ(Get("dir\\fresh.txt"), "new");
 }
 
+TEST_P(EnvContractTest, AHardLinkKeepsTheOldFileWhenItsNameIsReplaced) {
+  ASSERT_TRUE(env_->CreateFolder("kept"));
+  Put("game.exe", "old");
+  ASSERT_TRUE(env_->HardLink("game.exe", "kept\\0"));
+  EXPECT_EQ(Get("kept\\0"), "old");
+  EXPECT_FALSE(env_->HardLink("game.exe", "kept\\0"));  // the name is taken
+  EXPECT_FALSE(env_->HardLink("missing.exe", "kept\\1"));
+  EXPECT_FALSE(env_->HardLink("game.exe", "nowhere\\1"));
+  Put("game.exe.tmp", "new");
+  ASSERT_TRUE(env_->RenameReplace("game.exe.tmp", "game.exe"));
+  EXPECT_EQ(Get("game.exe"), "new");
+  EXPECT_EQ(Get("kept\\0"), "old");
+  ASSERT_TRUE(env_->RenameReplace("kept\\0", "game.exe"));
+  EXPECT_EQ(Get("game.exe"), "old");
+}
+
+TEST_P(EnvContractTest, OnlyAnEmptyFolderIsRemoved) {
+  ASSERT_TRUE(env_->CreateFolder("f"));
+  ASSERT_TRUE(env_->CreateFolder("f\\sub"));
+  Put("f\\x", "x");
+  EXPECT_FALSE(env_->RemoveFolder("f"));
+  EXPECT_FALSE(env_->RemoveFolder("f\\x"));
+  EXPECT_TRUE(env_->RemoveFile("f\\x"));
+  EXPECT_FALSE(env_->RemoveFolder("f"));
+  EXPECT_TRUE(env_->RemoveFolder("f\\sub"));
+  EXPECT_TRUE(env_->RemoveFolder("f"));
+  EXPECT_FALSE(env_->RemoveFolder("f"));
+  EXPECT_FALSE(env_->NameExists("f"));
+}
+
+TEST_P(EnvContractTest, FreeSpaceOfTheVolume) {
+  EXPECT_GT(env_->FreeSpace("."), 0);
+  if (memory_ != nullptr) {
+    memory_->SetFreeSpace(12345);
+    EXPECT_EQ(env_->FreeSpace("."), 12345);
+  } else {
+    EXPECT_EQ(env_->FreeSpace("missing\\folder"), -1);
+  }
+}
+
 TEST_P(EnvContractTest, FoldersAndTheCurrentDirectory) {
   EXPECT_TRUE(env_->CreateFolder("f"));
   EXPECT_FALSE(env_->CreateFolder("f"));
