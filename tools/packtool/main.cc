@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   packageCommand->add_option("NEW_GAME", package.newGame, "The next version's root folder")
       ->required();
   packageCommand->add_option("--codec", package.codec,
-                             "store, zlib (default), lzo or lha: the package and its root files");
+                             "store, zlib (default), lzo or lha: the codec of the root files");
   packageCommand->add_option("-o,--output", package.outputFolder,
                              "The folder for the three package files (default .)");
   packageCommand->add_option("--tool-folder", package.toolFolders,

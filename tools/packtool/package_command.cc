@@ -136,7 +136,10 @@ int RunPackage(const PackageOptions& options) {
   const std::string rootData = Numbered("Root_%04d.dat", target);
   const std::string patchList = Numbered("Patch_%04d.pls", target);
   const std::string patchData = Numbered("Patch_%04d.dat", target);
-  PackWriter package(codec, kPackMagicUpdate);
+  // The package's own entries go unpacked: its two packs are packed already (the root files with
+  // the chosen codec, the data-pack entries with the game's), and packing them again would only
+  // cost time.
+  PackWriter package(kCodecStore, kPackMagicUpdate);
   std::vector<std::string> members;
   if (!roots.names.empty()) {
     PackWriter rootPack(codec, kPackMagicData);

@@ -10,17 +10,23 @@ namespace {
 
 constexpr int32_t kChunk = 1 << 20;
 
+// Two chunk buffers, made once: fresh large buffers cost a page fault per page every time.
+struct ChunkPair {
+  std::vector<char> a = std::vector<char>(kChunk);
+  std::vector<char> b = std::vector<char>(kChunk);
+};
+
 // Streams both files side by side; *same is false at the first differing chunk.
-bool SameContent(const GameTree::File& a, const GameTree::File& b, ByteProgress* progress,
-                 bool* same, std::string* error) {
+bool SameContent(const GameTree::File& a, const GameTree::File& b, ChunkPair& buffers,
+                 ByteProgress* progress, bool* same, std::string* error) {
   std::unique_ptr<PlatformFile> fileA = CurrentEnv()->OpenRead(SystemPath(a.libraryName).c_str());
   std::unique_ptr<PlatformFile> fileB = CurrentEnv()->OpenRead(SystemPath(b.libraryName).c_str());
   if (fileA == nullptr || fileB == nullptr) {
     *error = "cannot open " + (fileA == nullptr ? a.libraryName : b.libraryName);
     return false;
   }
-  std::vector<char> bufferA(kChunk);
-  std::vector<char> bufferB(kChunk);
+  std::vector<char>& bufferA = buffers.a;
+  std::vector<char>& bufferB = buffers.b;
   uint64_t left = a.size;
   while (left > 0) {
     const int32_t want = left < kChunk ? static_cast<int32_t>(left) : kChunk;
@@ -53,6 +59,7 @@ uint64_t RootBytesToCompare(const GameTree& oldTree, const GameTree& newTree) {
 
 bool RootFileDiff::Compare(const GameTree& oldTree, const GameTree& newTree, ByteProgress* progress,
                            std::string* error) {
+  ChunkPair buffers;
   for (const auto& [name, file] : newTree.files()) {
     const auto old = oldTree.files().find(name);
     if (old == oldTree.files().end()) {
@@ -60,7 +67,7 @@ bool RootFileDiff::Compare(const GameTree& oldTree, const GameTree& newTree, Byt
       continue;
     }
     bool same = old->second.size == file.size;
-    if (same && !SameContent(old->second, file, progress, &same, error)) return false;
+    if (same && !SameContent(old->second, file, buffers, progress, &same, error)) return false;
     if (!same) changed.push_back(name);
   }
   for (const auto& [name, file] : oldTree.files()) {
