@@ -20,6 +20,8 @@ bool PackEntryEncoder::Encode(const uint8_t* plain, uint32_t length, std::string
   const uint32_t blockCount = PackBlockCount(length);
   std::string table(2 * blockCount, '\0');
   std::string blocks;
+  // Stored blocks take about as much as the plain bytes: one allocation, not a growing string.
+  blocks.reserve(length);
   for (uint32_t i = 0; i < blockCount; ++i) {
     const uint32_t start = i * kPackBlockSize;
     const uint32_t plainLength = std::min(kPackBlockSize, length - start);
@@ -28,6 +30,7 @@ bool PackEntryEncoder::Encode(const uint8_t* plain, uint32_t length, std::string
     if (!EncodeBlock(plainLength, &tableValue, &blocks, reason)) return false;
     StoreLE16(reinterpret_cast<uint8_t*>(table.data()) + 2 * i, tableValue);
   }
+  stored->reserve(stored->size() + table.size() + blocks.size());
   stored->append(table);
   stored->append(blocks);
   return true;

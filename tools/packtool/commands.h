@@ -25,6 +25,15 @@ struct CreateOptions {
   std::string namesFile;
   std::string root;
 };
+struct PackageOptions {
+  std::string oldGame;
+  std::string newGame;
+  std::string codec = "zlib";
+  std::string outputFolder = ".";
+  // Folders directly below the game roots that are left out, besides those holding package files.
+  std::vector<std::string> toolFolders;
+  bool check = false;
+};
 struct MergeOptions {
   std::string target;
   std::string update;
@@ -36,7 +45,10 @@ int RunExtract(const ExtractOptions& options);
 int RunCreate(const CreateOptions& options);
 int RunVerify(const std::string& pack);
 int RunMerge(const MergeOptions& options);
+int RunPackage(const PackageOptions& options);
 int RunHash(const std::vector<std::string>& names);
 
 // Prints "packtool: <subject>: <cause>" on stderr.
 void PrintError(const std::string& subject, const std::string& cause);
+// Prints "packtool: warning: <text>" on stderr.
+void PrintWarning(const std::string& text);

@@ -9,8 +9,12 @@ void PrintError(const std::string& subject, const std::string& cause) {
   std::fprintf(stderr, "packtool: %s: %s\n", subject.c_str(), cause.c_str());
 }
 
+void PrintWarning(const std::string& text) {
+  std::fprintf(stderr, "packtool: warning: %s\n", text.c_str());
+}
+
 int main(int argc, char** argv) {
-  CLI::App app{"Lists, extracts, creates, verifies and merges pack files."};
+  CLI::App app{"Lists, extracts, creates, verifies and merges pack files; builds update packages."};
   app.require_subcommand(1);
 
   ListOptions list;
@@ -52,6 +56,24 @@ int main(int argc, char** argv) {
   mergeCommand->add_option("TARGET", merge.target, "The pack to update")->required();
   mergeCommand->add_option("UPDATE", merge.update, "The update pack")->required();
 
+  PackageOptions package;
+  CLI::App* packageCommand = app.add_subcommand(
+      "package", "Builds the offline update package that turns OLD_GAME into NEW_GAME");
+  packageCommand->add_option("OLD_GAME", package.oldGame, "The installed game's root folder")
+      ->required();
+  packageCommand->add_option("NEW_GAME", package.newGame, "The next version's root folder")
+      ->required();
+  packageCommand->add_option("--codec", package.codec,
+                             "store, zlib (default), lzo or lha: the codec of the root files");
+  packageCommand->add_option("-o,--output", package.outputFolder,
+                             "The folder for the three package files (default .)");
+  packageCommand->add_option("--tool-folder", package.toolFolders,
+                             "A folder below the game roots to leave out (may be repeated); "
+                             "folders holding offline-update files are always left out");
+  packageCommand->add_flag("--check", package.check,
+                           "Applies the package to a copy of OLD_GAME with the update job and "
+                           "compares the result with NEW_GAME");
+
   std::vector<std::string> hashNames;
   CLI::App* hashCommand = app.add_subcommand("hash", "Shows the key of each name");
   hashCommand->add_option("NAME", hashNames, "Entry names")->required();
@@ -83,5 +105,6 @@ int main(int argc, char** argv) {
   if (*verifyCommand) return RunVerify(verifyPack);
   if (*mergeCommand) return RunMerge(merge);
   if (*hashCommand) return RunHash(hashNames);
+  if (*packageCommand) return RunPackage(package);
   return kExitUsage;
 }

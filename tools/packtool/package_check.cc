@@ -1,0 +1,200 @@
+#include "package_check.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "base/file_source.h"
+#include "game_diff.h"
+#include "platform/env.h"
+#include "platform/no_sleep_env.h"
+#include "platform/text_encoding.h"
+#include "progress_bar.h"
+#include "tool_paths.h"
+#include "update/update_ui.h"
+#include "update/update_worker.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kCheckToolFolder[] = "PackageCheck";
+constexpr const char* kPackageFiles[] = {"ManualUpateVer.txt", "ManualUpdateFileList.txt"};
+
+// The update job's user interface for the check: the bar on the terminal, the texts kept to be
+// shown when the update fails.
+class CheckUi final : public UpdateUi {
+ public:
+  void SetStatus(const char* text) override { texts_.push_back(GbkToUtf8(text)); }
+  void ShowMessage(const char* text, const char*, BoxIcon) override {
+    texts_.push_back(GbkToUtf8(text));
+  }
+  void SetProgressRange(int lower, int upper) override {
+    lower_ = lower;
+    upper_ = upper;
+  }
+  void SetProgressPosition(int position) override {
+    position_ = position;
+    bar_.Show(static_cast<uint32_t>(position - lower_), static_cast<uint32_t>(upper_ - lower_));
+  }
+  int ProgressPosition() override { return position_; }
+  void ProgressRange(int* lower, int* upper) override {
+    *lower = lower_;
+    *upper = upper_;
+  }
+  void RequestClose() override {}
+  const std::vector<std::string>& texts() const { return texts_; }
+
+ private:
+  ProgressBar bar_;
+  std::vector<std::string> texts_;
+  int lower_ = 0;
+  int upper_ = 100;
+  int position_ = 0;
+};
+
+// A fresh folder below the system's temporary folder, removed with everything in it at the end.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::error_code failure;
+    const fs::path base = fs::temp_directory_path(failure);
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const fs::path candidate = base / ("packtool-check-" + std::to_string(random()));
+      if (fs::create_directory(candidate, failure)) path_ = candidate;
+    }
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Runs the update job in `toolFolder` on this thread, without its pauses, and puts the process's
+// current directory and the base library's settings back afterwards.
+bool ApplyPackage(const fs::path& toolFolder, CheckUi* ui, int* resultCode) {
+  std::string toolName;
+  std::string error;
+  std::string previous;
+  if (!ToLibraryName(toolFolder.string(), &toolName, &error) ||
+      !CurrentEnv()->GetCurrentDir(&previous) ||
+      !CurrentEnv()->SetCurrentDir(SystemPath(toolName).c_str()))
+    return false;
+  const int32_t source = CurrentFileSource();
+  bool succeeded = false;
+  {
+    NoSleepEnv env(CurrentEnv());
+    ScopedEnv scoped(&env);
+    UpdateWorker worker;
+    worker.SetUi(ui);
+    worker.SetFolderCleanup(nullptr);
+    worker.Run();
+    succeeded = worker.outcome() == UpdateWorker::Outcome::kSucceeded;
+    *resultCode = worker.resultCode();
+  }
+  CurrentEnv()->SetCurrentDir(previous.c_str());
+  SelectFileSource(source);
+  UseAbsoluteNames();
+  return succeeded;
+}
+
+void Difference(int* count, const std::string& text) {
+  ++*count;
+  PrintError("check", text);
+}
+
+void Differences(int* count, const char* what, const std::vector<std::string>& names) {
+  for (const std::string& name : names) Difference(count, what + GbkToUtf8(name.c_str()));
+}
+
+}  // namespace
+
+int CheckPackage(const PackageOptions& options, const GameTree& newTree,
+                 const GameVersions& newVersions) {
+  TemporaryFolder temporary;
+  if (temporary.path().empty()) {
+    PrintError("check", "cannot make a temporary folder");
+    return kExitFailure;
+  }
+  const fs::path game = temporary.path() / "game";
+  std::error_code failure;
+  fs::copy(options.oldGame, game, fs::copy_options::recursive, failure);
+  if (failure) {
+    PrintError("check", "cannot copy " + options.oldGame + ": " + failure.message());
+    return kExitFailure;
+  }
+  std::string toolFolder = kCheckToolFolder;
+  for (int n = 2; fs::exists(game / toolFolder); ++n)
+    toolFolder = kCheckToolFolder + std::to_string(n);
+  fs::create_directory(game / toolFolder, failure);
+  for (const auto& item : fs::directory_iterator(options.outputFolder, failure)) {
+    const std::string name = item.path().filename().string();
+    const bool packageFile =
+        name == kPackageFiles[0] || name == kPackageFiles[1] ||
+        (name.rfind("ManualUpdate_", 0) == 0 && item.path().extension() == ".mup");
+    if (packageFile) fs::copy_file(item.path(), game / toolFolder / name, failure);
+    if (failure) break;
+  }
+  if (failure) {
+    PrintError("check", "cannot copy the package: " + failure.message());
+    return kExitFailure;
+  }
+
+  std::printf("check: applying the package to a copy of %s\n", options.oldGame.c_str());
+  CheckUi ui;
+  int resultCode = 0;
+  const bool applied = ApplyPackage(game / toolFolder, &ui, &resultCode);
+  if (!applied) {
+    for (const std::string& text : ui.texts()) PrintError("check", "update job: " + text);
+    PrintError("check", "the update job failed with code " + std::to_string(resultCode));
+    return kExitFailure;
+  }
+
+  std::vector<std::string> toolFolders = options.toolFolders;
+  toolFolders.push_back(toolFolder);
+  GameTree appliedTree;
+  std::string error;
+  GameVersions appliedVersions;
+  GameDiff diff;
+  if (!appliedTree.Load(game.string(), toolFolders, &error) ||
+      !appliedVersions.Load(appliedTree, &error) ||
+      !diff.Compare(appliedTree, newTree, false, &error)) {
+    PrintError("check", error);
+    return kExitFailure;
+  }
+  int count = 0;
+  Differences(&count, "only in NEW: ", diff.roots().added);
+  Differences(&count, "differs from NEW: ", diff.roots().changed);
+  Differences(&count, "not in NEW: ", diff.roots().removed);
+  const PackEntryDiff& entries = diff.entries();
+  if (!entries.added.empty())
+    Difference(&count, "Patch.dat lacks NEW's entries " + KeyListText(entries.added, 20));
+  if (!entries.changed.empty())
+    Difference(&count, "Patch.dat entries differ from NEW's: " + KeyListText(entries.changed, 20));
+  if (!entries.removed.empty())
+    Difference(&count, "Patch.dat entries not in NEW: " + KeyListText(entries.removed, 20));
+  if (diff.oldHasPack() != diff.newHasPack())
+    Difference(&count, "Patch.dat is in only one of the trees");
+  if (VersionsText(appliedVersions) != VersionsText(newVersions))
+    Difference(&count, "versions after the update: " + VersionsText(appliedVersions) +
+                           "; NEW: " + VersionsText(newVersions));
+  for (const char* ini : {"Server.Ini", "Update.Ini"}) {
+    const std::vector<std::string> keys =
+        OtherIniDifferences(appliedTree, newTree, ini, std::string(ini) == "Server.Ini");
+    for (const std::string& key : keys)
+      Difference(&count, std::string(ini) + " differs from NEW's: " + GbkToUtf8(key.c_str()));
+  }
+  if (count > 0) {
+    PrintError("check", std::to_string(count) + " differences between the updated copy and NEW");
+    return kExitFailure;
+  }
+  std::printf("check: the updated copy matches %s\n", options.newGame.c_str());
+  return kExitSuccess;
+}
