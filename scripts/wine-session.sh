@@ -1,0 +1,140 @@
+# Helpers for running the Windows programs under Wine on a virtual display, sourced by the dialog
+# program's test and by windows-screenshots.sh. Needs: wine, Xvfb, xdotool.
+#
+#   wine_session_start BUILD   starts Xvfb and a persistent wineserver on BUILD/wine-prefix
+#   wine_session_stop          stops both again (only the processes started here)
+#   find_window TITLE          X ids of the windows titled exactly TITLE (UTF-8)
+#   wait_window TITLE [SECS]   waits until one is there and prints its id
+#   answer_box ID              presses Return in a message box
+#   box_texts LOG              the texts of the message boxes a process showed (its WINEDEBUG log)
+#   make_game DIR OLD NEW      a game folder DIR/game (version OLD) with the package to NEW in
+#                              DIR/game/OfflineUpdate and the expected results in DIR/expect
+
+wine_session_start() {
+  local build=$1
+  export WINEPREFIX=$build/wine-prefix
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  local source_dir
+  source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  if [ -f "$source_dir/scripts/wine-prefix.sh" ]; then
+    bash "$source_dir/scripts/wine-prefix.sh" "$WINEPREFIX" >/dev/null
+  elif [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot --init >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    wineserver -w
+  fi
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  WINE_SESSION_XVFB=$!
+  local display
+  read -r display <"$fifo"
+  rm -f "$fifo"
+  export DISPLAY=:$display
+  wineserver -p
+}
+
+wine_session_stop() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [ -n "${WINE_SESSION_XVFB:-}" ]; then
+    kill "$WINE_SESSION_XVFB" 2>/dev/null || true
+    wait "$WINE_SESSION_XVFB" 2>/dev/null || true
+    WINE_SESSION_XVFB=
+  fi
+}
+
+# xdotool's own name search does not match non-ASCII titles: compare the names one by one.
+find_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && echo "$id"
+  done
+  return 0
+}
+
+wait_window() {
+  local title=$1 limit=${2:-30} id
+  local end=$((SECONDS + limit))
+  while [ $SECONDS -lt $end ]; do
+    id=$(find_window "$title" | head -n 1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "no window titled '$title' within ${limit}s" >&2
+  return 1
+}
+
+answer_box() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key --window "$1" Return
+}
+
+# Wine's msgbox trace writes each box's text as L"..." with \XXXX for characters beyond ASCII.
+box_texts() {
+  python3 - "$1" <<'PY'
+import re, sys
+for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
+    m = re.search(r'MSGBOX_OnInit L"(.*)"\s*$', line)
+    if m:
+        text = re.sub(r'\\([0-9a-fA-F]{4})', lambda g: chr(int(g.group(1), 16)), m.group(1))
+        print(text.replace('\\n', '\n').replace('\\"', '"').replace('\\\\', '\\'))
+PY
+}
+
+# Runs packtool: the native one when PACKTOOL names it, packtool.exe under Wine otherwise. Paths
+# relative to the current directory, with forward slashes (both systems take them).
+run_packtool() {
+  if [ -n "${PACKTOOL:-}" ]; then
+    "$PACKTOOL" "$@" >/dev/null
+  else
+    wine "$PACKTOOL_EXE" "$@" >/dev/null
+  fi
+}
+
+make_game() {
+  local dir=$1 old=$2 new=$3
+  local nnnn
+  nnnn=$(printf '%04d' "$new")
+  local crlf='s/$/\r/'
+  (
+    set -e
+    cd "$dir"
+    mkdir -p game/bin game/OfflineUpdate data/data/map01 data/data/map02 root/bin \
+      patch/data/map01 patch/data/sound package expect
+    printf '[Environment]\r\nUpdate Version=%d\r\nUpdate RootVer=120\r\nUpdate ToolVer=118\r\nUpdate AppeVer=121\r\n' \
+      "$old" >game/Server.Ini
+    printf '[Config]\r\nUpdateApp=AutoUpdate.exe\r\n' >game/Update.Ini
+    printf 'Welcome, version %d.\r\n' "$old" >game/Readme.txt
+    printf 'server=old.example\r\n' >game/bin/Launcher.cfg
+    for f in 1 2 3 4 5 6; do
+      printf 'map 01 tile %s\r\n' $f >data/data/map01/tile$f.txt
+      printf 'map 02 tile %s\r\n' $f >data/data/map02/tile$f.txt
+    done
+    head -c 50000 /usr/bin/bash >data/data/map02/height.bin
+    run_packtool create game/Patch.dat --codec zlib --magic DATAPACK data
+    # Root files: a replaced one, one in a sub-folder and "Run.dad".
+    printf 'Welcome, version %d.\r\n' "$new" >root/Readme.txt
+    printf 'server=new.example\r\n' >root/bin/Launcher.cfg
+    printf 'run data %d\r\n' "$new" >root/Run.dad
+    printf '%s\n' 'Readme.txt' 'bin\Launcher.cfg' 'Run.dad' | sed "$crlf" >package/Root_$nnnn.pls
+    run_packtool create package/Root_$nnnn.dat --codec lzo --names package/Root_$nnnn.pls --root root
+    printf 'map 01 tile 3, revised\r\n' >patch/data/map01/tile3.txt
+    head -c 30000 /usr/bin/ls >patch/data/sound/new.wav
+    printf '%s\n' 'data\map01\tile3.txt' 'data\sound\new.wav' | sed "$crlf" >package/Patch_$nnnn.pls
+    run_packtool create package/Patch_$nnnn.dat --codec zlib --magic UpdatePK patch
+    # What "Patch.dat" must be afterwards: the same merge, done by packtool.
+    cp game/Patch.dat expect/Patch.dat
+    run_packtool merge expect/Patch.dat package/Patch_$nnnn.dat
+    local mup
+    mup=$(printf 'ManualUpdate_%04d_to_%04d.mup' "$old" "$new")
+    run_packtool create "game/OfflineUpdate/$mup" --codec zlib --magic UpdatePK package
+    printf '%d' "$new" >game/OfflineUpdate/ManualUpateVer.txt
+    printf '%s\n' Root_$nnnn.pls Root_$nnnn.dat Patch_$nnnn.pls Patch_$nnnn.dat |
+      sed "$crlf" >game/OfflineUpdate/ManualUpdateFileList.txt
+  )
+}
