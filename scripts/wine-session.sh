@@ -24,6 +24,7 @@ wine_session_start() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     wineserver -w
   fi
+  wine_prefix_fonts
   local fifo
   fifo=$(mktemp -u)
   mkfifo "$fifo"
@@ -34,6 +35,34 @@ wine_session_start() {
   rm -f "$fifo"
   export DISPLAY=:$display
   wineserver -p
+}
+
+# Chinese texts need glyphs in the fonts Wine draws captions and boxes with: Wine's own fonts
+# (Marlett for the caption buttons) go into the prefix, and the dialog fonts are linked to
+# WenQuanYi Micro Hei for the characters they lack. Done once per prefix.
+wine_prefix_fonts() {
+  local marker=$WINEPREFIX/.mendwell-fonts
+  [ -f "$marker" ] && return 0
+  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  local reg
+  reg=$(mktemp --suffix=.reg)
+  python3 - "$reg" <<'PY'
+import sys
+link = "wqy-microhei.ttc,WenQuanYi Micro Hei"
+value = ",".join("%02x,00" % ord(c) for c in link) + ",00,00,00,00"
+fonts = ["Tahoma", "Tahoma Bold", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif",
+         "MS Sans Serif", "Segoe UI", "Arial", "SimSun"]
+with open(sys.argv[1], "w", encoding="utf-16") as f:
+    f.write("Windows Registry Editor Version 5.00\r\n\r\n")
+    f.write("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\r\n")
+    for font in fonts:
+        f.write('"%s"=hex(7):%s\r\n' % (font, value))
+    f.write("\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n\"Managed\"=\"N\"\r\n")
+PY
+  wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1 || true
+  wineserver -w
+  rm -f "$reg"
+  touch "$marker"
 }
 
 wine_session_stop() {
@@ -69,9 +98,33 @@ wait_window() {
   return 1
 }
 
+# Wine takes keys from the X input focus (XTEST), not keys sent to a window. A click on the box's
+# frame first makes it Wine's active window, whichever thread owns it.
 answer_box() {
+  local id=$1 attempt
+  for attempt in 1 2 3; do
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || return 0
+    xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4)) click 1
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    xdotool key Return
+    for _ in 1 2 3 4 5; do
+      xdotool getwindowname "$id" >/dev/null 2>&1 || return 0
+      sleep 0.2
+    done
+  done
+  echo "box $id did not close" >&2
+}
+
+# Presses keys in a window (see answer_box).
+press_keys() {
   xdotool windowfocus --sync "$1" 2>/dev/null || true
-  xdotool key --window "$1" Return
+  xdotool key "${@:2}"
+}
+
+# Clicks the close button that Wine draws at the right end of the title bar.
+click_close_button() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + WIDTH - 12)) $((Y + 11)) click 1
 }
 
 # Wine's msgbox trace writes each box's text as L"..." with \XXXX for characters beyond ASCII.

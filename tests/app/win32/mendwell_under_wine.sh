@@ -88,17 +88,17 @@ start_mendwell "$tool" "$work/first.log"
 dialog=$(wait_window "$dialog_title") || fail "the dialog's title does not read '$dialog_title'"
 box=$(wait_window "$job_caption" 40) || fail "no box captioned '$job_caption'"
 if [ -n "$dialog" ] && [ -n "$box" ]; then
-  # The update waits for its final box and is busy until its clean-up: every way of closing the
-  # window is refused. Enter has nothing to press and does nothing.
-  for keys in alt+F4 Escape; do
-    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-    xdotool key --window "$dialog" "$keys"
-    refusal=$(wait_window "$busy_caption" 10) || fail "$keys while busy: no box captioned '$busy_caption'"
+  # The update waits for its final box and is busy until its clean-up: the close button and
+  # Escape are refused. Enter has nothing to press and does nothing.
+  for way in close-button Escape; do
+    if [ $way = close-button ]; then click_close_button "$dialog"; else press_keys "$dialog" Escape; fi
+    refusal=$(wait_window "$busy_caption" 10) || fail "$way while busy: no box captioned '$busy_caption'"
     [ -n "$refusal" ] && answer_box "$refusal"
   done
-  xdotool key --window "$dialog" Return
+  press_keys "$dialog" Return
   sleep 0.5
   [ -n "$(find_window "$dialog_title")" ] || fail "the dialog closed while busy"
+  [ -z "$(find_window "$busy_caption")" ] || fail "Enter was taken for a close request"
   [ "$(box_texts "$work/first.log" | grep -cxF "$busy_text")" = 2 ] ||
     fail "the refusals did not both say '$busy_text'"
 
