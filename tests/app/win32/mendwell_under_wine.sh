@@ -127,6 +127,43 @@ end=$((SECONDS + 30))
 while [ -n "$(ls -A "$tool")" ] && [ $SECONDS -lt $end ]; do sleep 0.2; done
 [ -z "$(ls -A "$tool")" ] || fail "the tool folder was not emptied: $(ls -A "$tool" | tr '\n' ' ')"
 
+echo "== closed at once, before the update proper: the worker is abandoned, nothing changes"
+mkdir -p "$work/early"
+make_game "$work/early" 124 125
+game=$work/early/game
+cp "$mendwell" "$game/OfflineUpdate/Mendwell.exe"
+before=$(tree_sum "$game")
+start_mendwell "$game/OfflineUpdate" "$work/early.log"
+if dialog=$(wait_window "$dialog_title"); then
+  click_close_button "$dialog"
+  [ "$(wait_status "$work/early.log" 10)" = 1 ] || fail "the early close did not end the program"
+  [ -z "$(box_texts "$work/early.log")" ] || fail "the early close showed a box"
+  [ "$(tree_sum "$game")" = "$before" ] || fail "the game folder changed after the early close"
+else
+  fail "no dialog for the early close"
+fi
+
+echo "== a failed version check leaves the window open until it is closed"
+mkdir -p "$work/noversion"
+make_game "$work/noversion" 124 125
+game=$work/noversion/game
+cp "$mendwell" "$game/OfflineUpdate/Mendwell.exe"
+sed -i '/^Update AppeVer=/d' "$game/Server.Ini"
+before=$(tree_sum "$game")
+start_mendwell "$game/OfflineUpdate" "$work/noversion.log"
+if box=$(wait_window "$job_caption" 30); then
+  answer_box "$box"
+  sleep 1
+  dialog=$(find_window "$dialog_title")
+  [ -n "$dialog" ] || fail "the dialog closed after the failed version check"
+  [ -n "$dialog" ] && click_close_button "$dialog"
+  [ "$(wait_status "$work/noversion.log" 10)" = 1 ] || fail "the dialog did not close normally"
+  expect_box_text "$work/noversion.log" '从Server.Ini读取版本信息失败!'
+  [ "$(tree_sum "$game")" = "$before" ] || fail "the game folder changed after the failed check"
+else
+  fail "no box for the failed version check"
+fi
+
 echo "== the game client's window is open"
 mkdir -p "$work/client"
 make_game "$work/client" 124 125
