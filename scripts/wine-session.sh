@@ -1,7 +1,7 @@
 # Helpers for running the Windows programs under Wine on a virtual display, sourced by the dialog
 # program's test and by windows-screenshots.sh. Needs: wine, Xvfb, xdotool.
 #
-#   wine_session_start BUILD   starts Xvfb and a persistent wineserver on BUILD/wine-prefix
+#   wine_session_start BUILD   starts Xvfb and a persistent wineserver on BUILD/wineprefix-gui
 #   wine_session_stop          stops both again (only the processes started here)
 #   find_window TITLE          X ids of the windows titled exactly TITLE (UTF-8)
 #   wait_window TITLE [SECS]   waits until one is there and prints its id
@@ -12,18 +12,13 @@
 
 wine_session_start() {
   local build=$1
-  export WINEPREFIX=$build/wine-prefix
+  # A prefix of their own: the other Windows tests may run in the build's shared one meanwhile,
+  # and this session ends its wineserver when it is done.
+  export WINEPREFIX=$build/wineprefix-gui
+  export WINEARCH=win64
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
-  local source_dir
-  source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-  if [ -f "$source_dir/scripts/wine-prefix.sh" ]; then
-    bash "$source_dir/scripts/wine-prefix.sh" "$WINEPREFIX" >/dev/null
-  elif [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot --init >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-    wineserver -w
-  fi
+  bash "$(dirname "${BASH_SOURCE[0]}")/wine-prefix.sh" "$WINEPREFIX" >/dev/null
   wine_prefix_fonts
   local fifo
   fifo=$(mktemp -u)
@@ -37,13 +32,12 @@ wine_session_start() {
   wineserver -p
 }
 
-# Chinese texts need glyphs in the fonts Wine draws captions and boxes with: Wine's own fonts
-# (Marlett for the caption buttons) go into the prefix, and the dialog fonts are linked to
-# WenQuanYi Micro Hei for the characters they lack. Done once per prefix.
+# Chinese texts need glyphs in the fonts Wine draws captions and boxes with: the dialog fonts are
+# linked to WenQuanYi Micro Hei (in the prefix's Fonts folder) for the characters they lack. Done
+# once per prefix.
 wine_prefix_fonts() {
   local marker=$WINEPREFIX/.mendwell-fonts
   [ -f "$marker" ] && return 0
-  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   local reg
   reg=$(mktemp --suffix=.reg)
   python3 - "$reg" <<'PY'
@@ -57,7 +51,6 @@ with open(sys.argv[1], "w", encoding="utf-16") as f:
     f.write("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\r\n")
     for font in fonts:
         f.write('"%s"=hex(7):%s\r\n' % (font, value))
-    f.write("\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n\"Managed\"=\"N\"\r\n")
 PY
   wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1 || true
   wineserver -w

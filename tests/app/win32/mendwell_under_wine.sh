@@ -6,9 +6,10 @@
 # the X server, message-box texts through Wine's trace of each box.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-mendwell=$2
-export PACKTOOL_EXE=$3
-titled_window=$4
+mendwell=$(realpath "$2")
+export PACKTOOL_EXE
+PACKTOOL_EXE=$(realpath "$3")
+titled_window=$(realpath "$4")
 locale=$5
 source "$(dirname "$0")/../../../scripts/wine-session.sh"
 
@@ -70,20 +71,26 @@ tree_sum() {
 }
 
 wine_session_start "$build"
-echo "== Wine session on $DISPLAY, $locale"
+echo "== [${SECONDS}s] Wine session on $DISPLAY, $locale"
 
-echo "== the program imports only system DLLs"
+echo "== [${SECONDS}s] the program imports only system DLLs"
 allowed='^(kernel32|user32|gdi32|comctl32|advapi32|shell32|msvcrt|ws2_32|ole32|api-ms-win-.*)\.dll$'
 while read -r dll; do
   echo "$dll" | tr 'A-Z' 'a-z' | grep -qE "$allowed" || fail "Mendwell.exe imports $dll"
 done < <(x86_64-w64-mingw32-objdump -p "$mendwell" | sed -n 's/^\s*DLL Name: //p')
 
-echo "== an update, with a close attempt while busy and a second copy while a box is open"
-mkdir -p "$work/update"
-make_game "$work/update" 124 125
+# One game folder made with packtool, copied for each case.
+mkdir -p "$work/template"
+make_game "$work/template" 124 125
+new_case() {
+  cp -a "$work/template" "$work/$1"
+  cp "$mendwell" "$work/$1/game/OfflineUpdate/Mendwell.exe"
+}
+
+echo "== [${SECONDS}s] an update, with a close attempt while busy and a second copy while a box is open"
+new_case update
 game=$work/update/game
 tool=$game/OfflineUpdate
-cp "$mendwell" "$tool/Mendwell.exe"
 start_mendwell "$tool" "$work/first.log"
 dialog=$(wait_window "$dialog_title") || fail "the dialog's title does not read '$dialog_title'"
 box=$(wait_window "$job_caption" 40) || fail "no box captioned '$job_caption'"
@@ -113,7 +120,7 @@ fi
 [ "$(wait_status "$work/first.log")" = 0 ] || fail "the update did not end with status 0"
 expect_box_text "$work/first.log" "$succeeded"
 
-echo "== the game folder afterwards"
+echo "== [${SECONDS}s] the game folder afterwards"
 tr -d '\r' <"$game/Readme.txt" | grep -qx 'Welcome, version 125.' || fail "Readme.txt not replaced"
 tr -d '\r' <"$game/bin/Launcher.cfg" | grep -qx 'server=new.example' || fail "bin/Launcher.cfg not replaced"
 tr -d '\r' <"$game/Run.dad" | grep -qx 'run data 125' || fail "Run.dad not installed"
@@ -127,11 +134,9 @@ end=$((SECONDS + 30))
 while [ -n "$(ls -A "$tool")" ] && [ $SECONDS -lt $end ]; do sleep 0.2; done
 [ -z "$(ls -A "$tool")" ] || fail "the tool folder was not emptied: $(ls -A "$tool" | tr '\n' ' ')"
 
-echo "== closed at once, before the update proper: the worker is abandoned, nothing changes"
-mkdir -p "$work/early"
-make_game "$work/early" 124 125
+echo "== [${SECONDS}s] closed at once, before the update proper: the worker is abandoned, nothing changes"
+new_case early
 game=$work/early/game
-cp "$mendwell" "$game/OfflineUpdate/Mendwell.exe"
 before=$(tree_sum "$game")
 start_mendwell "$game/OfflineUpdate" "$work/early.log"
 if dialog=$(wait_window "$dialog_title"); then
@@ -143,11 +148,9 @@ else
   fail "no dialog for the early close"
 fi
 
-echo "== a failed version check leaves the window open until it is closed"
-mkdir -p "$work/noversion"
-make_game "$work/noversion" 124 125
+echo "== [${SECONDS}s] a failed version check leaves the window open until it is closed"
+new_case noversion
 game=$work/noversion/game
-cp "$mendwell" "$game/OfflineUpdate/Mendwell.exe"
 sed -i '/^Update AppeVer=/d' "$game/Server.Ini"
 before=$(tree_sum "$game")
 start_mendwell "$game/OfflineUpdate" "$work/noversion.log"
@@ -164,11 +167,9 @@ else
   fail "no box for the failed version check"
 fi
 
-echo "== the game client's window is open"
-mkdir -p "$work/client"
-make_game "$work/client" 124 125
+echo "== [${SECONDS}s] the game client's window is open"
+new_case client
 game=$work/client/game
-cp "$mendwell" "$game/OfflineUpdate/Mendwell.exe"
 before=$(tree_sum "$game")
 wine "$titled_window" 'Orvane Online' &
 client=$!
