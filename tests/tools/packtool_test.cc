@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "codec/codec_factory.h"
 #include "pack/pack_writer.h"
@@ -19,13 +20,50 @@ struct RunResult {
   std::string err;
 };
 
+// The arguments of a command line written as for a POSIX shell: blanks separate them, single
+// quotes keep a text as it is (also an empty one), a backslash outside them keeps the next byte.
+std::vector<std::string> SplitArguments(const std::string& line) {
+  std::vector<std::string> arguments;
+  std::string current;
+  bool inArgument = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == ' ') {
+      if (inArgument) arguments.push_back(current);
+      current.clear();
+      inArgument = false;
+    } else if (c == '\'') {
+      size_t end = line.find('\'', i + 1);
+      if (end == std::string::npos) end = line.size();
+      current += line.substr(i + 1, end - i - 1);
+      i = end;
+      inArgument = true;
+    } else if (c == '\\' && i + 1 < line.size()) {
+      current += line[++i];
+      inArgument = true;
+    } else {
+      current += c;
+      inArgument = true;
+    }
+  }
+  if (inArgument) arguments.push_back(current);
+  return arguments;
+}
+
+// Line ends as a POSIX program writes them: Windows' C library writes CR LF to a text stream.
+std::string WithLineFeeds(std::string text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') out += text[i];
+  }
+  return out;
+}
+
 class PacktoolTest : public ::testing::Test {
  protected:
   RunResult Run(const std::string& args) {
-    const std::string command =
-        std::string("'") + MW_BINARY_DIR + "/packtool' " + args + " >run.out 2>run.err </dev/null";
-    const int code = RunCommandLine(command);
-    return {code, dir_.Read("run.out"), dir_.Read("run.err")};
+    const int code = RunProgram(MW_PACKTOOL_PATH, SplitArguments(args), "run.out", "run.err");
+    return {code, WithLineFeeds(dir_.Read("run.out")), WithLineFeeds(dir_.Read("run.err"))};
   }
 
   TempDir dir_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "platform/native_names.h"
 #include "tool_paths.h"
 
 void PrintError(const std::string& subject, const std::string& cause) {
@@ -14,6 +15,10 @@ void PrintWarning(const std::string& text) {
 }
 
 int main(int argc, char** argv) {
+  std::vector<std::string> arguments = NativeArguments(argc, argv);
+  std::vector<char*> nativeArgv;
+  for (std::string& argument : arguments) nativeArgv.push_back(argument.data());
+  nativeArgv.push_back(nullptr);
   CLI::App app{"Lists, extracts, creates, verifies and merges pack files; builds update packages."};
   app.require_subcommand(1);
 
@@ -80,7 +85,7 @@ int main(int argc, char** argv) {
 
   // CLI11 reports parse errors by exception; this is the one place they are caught.
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(arguments.size()), nativeArgv.data());
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? kExitSuccess : kExitUsage;

@@ -35,6 +35,7 @@ class TestProgram {
 
  private:
   int pid_ = -1;
+  void* process_ = nullptr;  // the process handle where the system has one
   int status_ = -1;
   std::string outputFile_;
 };

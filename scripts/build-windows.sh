@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs (packtool.exe, the test programs and, where its sources are,
+# Mendwell.exe) into build/windows, after the static libraries they link (build-windows-deps.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${JOBS:-2}
+bash scripts/build-windows-deps.sh
+cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.toolchain.cmake -DMW_BENCH=OFF >/dev/null
+ninja -C build/windows -j"$jobs" "$@"

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Takes pictures of the dialog program under Wine on a virtual display, so that anyone can see it
+# without Windows: the dialog while the update works, the dialog and its message box at
+# the end of an update, and the About box. PNG files in BUILD/screenshots.
+#   bash scripts/windows-screenshots.sh [BUILD]     (default build/windows)
+# LC_ALL picks the Wine locale (default zh_CN.UTF-8, the Chinese ANSI code page).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(cd "${1:-build/windows}" && pwd)
+source scripts/wine-session.sh
+export PACKTOOL_EXE=$build/packtool.exe
+export LC_ALL=${LC_ALL:-zh_CN.UTF-8}
+out=$build/screenshots
+work=$(mktemp -d "$build/screenshots-XXXXXX")
+trap 'wine_session_stop; rm -rf "$work"' EXIT
+mkdir -p "$out"
+
+wine_session_start "$build"
+make_game "$work" 124 125
+tool=$work/game/OfflineUpdate
+cp "$build/Mendwell.exe" "$tool/"
+(cd "$tool" && wine ./Mendwell.exe) &
+program=$!
+
+# Opens the system menu by the icon at the left of the title bar and clicks its last entry, the
+# About entry; prints the About box's id.
+open_about_box() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + 10)) $((Y + 11)) click 1
+  sleep 0.7
+  # The menu is the untitled window that opened just below the title bar.
+  local menu id
+  for id in $(xdotool search --onlyvisible --class '.*' 2>/dev/null); do
+    [ -z "$(xdotool getwindowname "$id" 2>/dev/null)" ] || continue
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$WIDTH" -lt 600 ] && menu=$id
+  done
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  xdotool mousemove $((X + 40)) $((Y + HEIGHT - 12)) click 1
+  wait_window '关于 Mendwell' 10
+}
+
+shoot() {
+  import -window "$1" "$out/$2"
+  echo "$out/$2"
+}
+
+dialog=$(wait_window 'OrvaneOnline 离线更新工具(V1.0)')
+# The About box first, from the system menu's last entry, while the worker starts behind it.
+about=$(open_about_box "$dialog")
+shoot "$about" about-box.png
+answer_box "$about"
+# By now the worker is at work on the package.
+sleep 0.5
+shoot "$dialog" dialog-working.png
+box=$(wait_window 'OrvaneOnline更新程序' 40)
+shoot "$dialog" dialog-updated.png
+shoot "$box" message-box.png
+answer_box "$box"
+wait "$program" || true
+for picture in about-box dialog-working dialog-updated message-box; do
+  [ -s "$out/$picture.png" ] || { echo "no $picture.png" >&2; exit 1; }
+done

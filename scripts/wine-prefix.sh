@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Makes the Wine prefix the Windows tests run in: build/windows/wineprefix (or $1), set up once
+# and reused. 64-bit only; the fonts of fonts-wine (and a Chinese one) in its Fonts folder; no
+# window manager needed (Managed=N). Also makes sure the zh_CN.UTF-8 locale exists, under which
+# Wine's ANSI code page is 936.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+prefix=${1:-$(pwd)/build/windows/wineprefix}
+export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all
+# No Gecko or Mono download prompts: the tests need neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  if [ "$(id -u)" = 0 ]; then
+    sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/' /etc/locale.gen 2>/dev/null || true
+    grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'zh_CN.UTF-8 UTF-8' >>/etc/locale.gen
+    locale-gen >/dev/null
+  else
+    echo "wine-prefix: the zh_CN.UTF-8 locale is missing (run as root to generate it)" >&2
+  fi
+fi
+
+if [ -f "$prefix/.mendwell-ready" ]; then
+  exit 0
+fi
+rm -rf "$prefix"
+mkdir -p "$(dirname "$prefix")"
+wine=$(command -v wine64 || command -v wine)
+"$wine" wineboot --init >/dev/null 2>&1
+wineserver -w
+fonts=$prefix/drive_c/windows/Fonts
+mkdir -p "$fonts"
+cp /usr/share/wine/fonts/* "$fonts/" 2>/dev/null || true
+for f in /usr/share/fonts/truetype/wqy/wqy-microhei.ttc; do
+  [ -f "$f" ] && cp "$f" "$fonts/"
+done
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+wineserver -w
+touch "$prefix/.mendwell-ready"
+echo "wine prefix ready in $prefix"

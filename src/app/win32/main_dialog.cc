@@ -1,0 +1,177 @@
+#include "app/win32/main_dialog.h"
+
+#include <commctrl.h>
+
+#include "app/app_texts.h"
+#include "app/win32/about_dialog.h"
+#include "app/win32/resource_ids.h"
+#include "app/win32/wide_text.h"
+
+MainDialog::MainDialog(StartupGuard* guard)
+    : icon_(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))), guard_(guard) {}
+
+void MainDialog::DoModal() {
+  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAIN_DIALOG), nullptr,
+                  &MainDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+int MainDialog::exitStatus() const {
+  if (refused_) return kExitRefused;
+  return worker_.outcome() == UpdateWorker::Outcome::kSucceeded ? kExitSucceeded : kExitFailed;
+}
+
+INT_PTR CALLBACK MainDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
+    reinterpret_cast<MainDialog*>(lParam)->window_ = window;
+  }
+  auto* dialog = reinterpret_cast<MainDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+  // A few messages (the font) come before WM_INITDIALOG.
+  if (dialog == nullptr) return FALSE;
+  return dialog->OnMessage(message, wParam, lParam);
+}
+
+INT_PTR MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      if (OnInitDialog()) return TRUE;
+      PostQuitMessage(0);
+      EndDialog(window_, IDCANCEL);
+      return FALSE;
+    case WM_CLOSE:
+      OnClose();
+      return TRUE;
+    case WM_COMMAND:
+      // The dialog has no buttons; these are the keyboard's. Escape is the keyboard's way of
+      // closing, so it goes through the close guard like the window's close box. Enter has no
+      // button to press and does nothing: a stray Enter never ends the tool.
+      if (LOWORD(wParam) == IDCANCEL) OnClose();
+      return LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK;
+    case WM_SYSCOMMAND:
+      return OnSysCommand(wParam);
+    case WM_PAINT:
+      return OnPaint();
+    case WM_QUERYDRAGICON:
+      // Answered directly, not through DWLP_MSGRESULT.
+      return reinterpret_cast<INT_PTR>(icon_);
+  }
+  return OnRequest(message, wParam, lParam);
+}
+
+bool MainDialog::OnInitDialog() {
+  AddAboutEntry();
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+  // The window is not shown yet during this wait and the checks.
+  Sleep(1000);
+  if (!guard_->CheckStartup()) {
+    refused_ = true;
+    return false;
+  }
+  progressBar_ = GetDlgItem(window_, IDC_PROGRESS);
+  statusLine_ = GetDlgItem(window_, IDC_STATUS);
+  SetWindowTextW(statusLine_, WideText(app_text::kPleaseWait).c_str());
+  worker_.SetUi(this);
+  worker_.Start();
+  return true;
+}
+
+void MainDialog::AddAboutEntry() {
+  HMENU systemMenu = GetSystemMenu(window_, FALSE);
+  if (systemMenu == nullptr) return;
+  wchar_t text[128] = {};
+  if (LoadStringW(GetModuleHandleW(nullptr), IDS_ABOUTBOX, text, 128) <= 0) return;
+  AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, text);
+}
+
+void MainDialog::OnClose() {
+  if (worker_.busy()) {
+    MessageBoxW(window_, WideText(app_text::kBusyText).c_str(),
+                WideText(app_text::kBusyCaption).c_str(), MB_OK);
+    return;
+  }
+  // A worker still running (before the update proper, or waiting for its own close request) is
+  // ended at once; one that has finished is left alone.
+  workerAbandoned_ = worker_.Stop(false) || workerAbandoned_;
+  EndDialog(window_, IDCANCEL);
+}
+
+bool MainDialog::OnSysCommand(WPARAM command) {
+  if ((command & 0xFFF0) != IDM_ABOUTBOX) return false;
+  AboutDialog about;
+  about.DoModal(window_);
+  return true;
+}
+
+bool MainDialog::OnPaint() {
+  if (!IsIconic(window_)) return false;
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window_, &paint);
+  SendMessageW(window_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  RECT client;
+  GetClientRect(window_, &client);
+  const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+  const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+  DrawIcon(dc, x, y, icon_);
+  EndPaint(window_, &paint);
+  return true;
+}
+
+bool MainDialog::OnRequest(UINT request, WPARAM wParam, LPARAM lParam) {
+  switch (request) {
+    case kSetStatus:
+      SetWindowTextW(statusLine_, WideText(reinterpret_cast<const char*>(lParam)).c_str());
+      return true;
+    case kSetRange:
+      SendMessageW(progressBar_, PBM_SETRANGE32, wParam, lParam);
+      return true;
+    case kSetPosition:
+      SendMessageW(progressBar_, PBM_SETPOS, wParam, 0);
+      return true;
+    case kGetPosition:
+      *reinterpret_cast<int*>(lParam) =
+          static_cast<int>(SendMessageW(progressBar_, PBM_GETPOS, 0, 0));
+      return true;
+    case kGetRange:
+      SendMessageW(progressBar_, PBM_GETRANGE, FALSE, lParam);
+      return true;
+  }
+  return false;
+}
+
+// The worker's side: each request waits until the dialog's thread has carried it out. Once the
+// window is gone, SendMessageW returns at once without doing anything.
+
+void MainDialog::SetStatus(const char* text) {
+  SendMessageW(window_, kSetStatus, 0, reinterpret_cast<LPARAM>(text));
+}
+
+void MainDialog::ShowMessage(const char* text, const char* caption, BoxIcon icon) {
+  // No owner: the dialog stays responsive (minimise, close attempts) while the box is open.
+  const UINT style = MB_OK | (icon == BoxIcon::kInformation ? MB_ICONINFORMATION : 0);
+  MessageBoxW(nullptr, WideText(text).c_str(), WideText(caption).c_str(), style);
+}
+
+void MainDialog::SetProgressRange(int lower, int upper) {
+  SendMessageW(window_, kSetRange, static_cast<WPARAM>(lower), static_cast<LPARAM>(upper));
+}
+
+void MainDialog::SetProgressPosition(int position) {
+  SendMessageW(window_, kSetPosition, static_cast<WPARAM>(position), 0);
+}
+
+int MainDialog::ProgressPosition() {
+  int position = 0;
+  SendMessageW(window_, kGetPosition, 0, reinterpret_cast<LPARAM>(&position));
+  return position;
+}
+
+void MainDialog::ProgressRange(int* lower, int* upper) {
+  PBRANGE range = {0, 100};
+  SendMessageW(window_, kGetRange, 0, reinterpret_cast<LPARAM>(&range));
+  *lower = range.iLow;
+  *upper = range.iHigh;
+}
+
+void MainDialog::RequestClose() { SendMessageW(window_, WM_CLOSE, 0, 0); }

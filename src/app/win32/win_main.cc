@@ -1,0 +1,10 @@
+// Mendwell.exe: applies an offline update package to the installed game, in a dialog.
+#include <windows.h>
+
+#include "app/win32/tool_app.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  ToolApp app;
+  app.InitInstance();
+  return app.exitStatus();
+}

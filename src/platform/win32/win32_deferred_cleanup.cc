@@ -1,0 +1,64 @@
+#include <windows.h>
+
+#include <string>
+
+#include "platform/deferred_cleanup.h"
+#include "platform/win32/clear_up_script.h"
+#include "platform/win32/wide_text.h"
+
+namespace {
+
+bool WriteScript(const std::wstring& path, const std::string& text) {
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok =
+      ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  ::CloseHandle(file);
+  return ok && written == text.size();
+}
+
+// The command interpreter of the system, by its full path: a "cmd.exe" in the tool's folder must
+// not be the one started.
+std::wstring CommandInterpreter() {
+  wchar_t system[MAX_PATH];
+  const UINT n = ::GetSystemDirectoryW(system, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return L"cmd.exe";
+  return std::wstring(system, n) + L"\\cmd.exe";
+}
+
+}  // namespace
+
+int64_t CurrentProcessId() { return static_cast<int64_t>(::GetCurrentProcessId()); }
+
+bool StartFolderCleanup(const char* folder, const char* executableName) {
+  return StartFolderCleanupAfter(CurrentProcessId(), folder, executableName);
+}
+
+// The script waits for the executable to become deletable, which it is once every process of it
+// has ended: the process id is not needed.
+bool StartFolderCleanupAfter(int64_t, const char* folder, const char* executableName) {
+  if (folder == nullptr || executableName == nullptr || executableName[0] == '\0') return false;
+  const std::wstring wideFolder = WideFromGbk(folder);
+  std::wstring scriptPath = wideFolder;
+  if (!scriptPath.empty() && scriptPath.back() != L'\\' && scriptPath.back() != L'/')
+    scriptPath += L'\\';
+  scriptPath += WideFromGbk(kClearUpScriptName);
+  if (!WriteScript(scriptPath, ClearUpScriptText(executableName))) return false;
+
+  std::wstring interpreter = CommandInterpreter();
+  std::wstring commandLine = L"\"" + interpreter + L"\" /c " + WideFromGbk(kClearUpScriptName);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_HIDE;
+  PROCESS_INFORMATION process = {};
+  if (!::CreateProcessW(interpreter.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        CREATE_NO_WINDOW, nullptr, wideFolder.c_str(), &startup, &process)) {
+    return false;
+  }
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return true;
+}

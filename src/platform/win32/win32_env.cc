@@ -1,0 +1,110 @@
+#include <windows.h>
+
+#include <string>
+
+#include "platform/env.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_file.h"
+#include "platform/win32/win32_replace.h"
+
+namespace {
+
+std::wstring Wide(const char* path) { return WideFromGbk(path != nullptr ? path : ""); }
+
+std::unique_ptr<PlatformFile> OpenWith(const char* path, DWORD access, DWORD disposition) {
+  if (path == nullptr) return nullptr;
+  HANDLE file = ::CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ, nullptr, disposition,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<Win32File>(file);
+}
+
+class Win32Env final : public Env {
+ public:
+  std::unique_ptr<PlatformFile> OpenRead(const char* path) override {
+    return OpenWith(path, GENERIC_READ, OPEN_EXISTING);
+  }
+  std::unique_ptr<PlatformFile> Create(const char* path) override {
+    return OpenWith(path, GENERIC_WRITE, CREATE_ALWAYS);
+  }
+  std::unique_ptr<PlatformFile> OpenAlways(const char* path) override {
+    return OpenWith(path, GENERIC_WRITE, OPEN_ALWAYS);
+  }
+
+  bool SetNormalAttributes(const char* path) override {
+    const std::wstring wide = Wide(path);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD cleared =
+        attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                         FILE_ATTRIBUTE_SYSTEM);
+    if (cleared == attributes) return true;
+    return ::SetFileAttributesW(wide.c_str(), cleared == 0 ? FILE_ATTRIBUTE_NORMAL : cleared) != 0;
+  }
+
+  bool RemoveFile(const char* path) override { return ::DeleteFileW(Wide(path).c_str()) != 0; }
+
+  bool RenameReplace(const char* from, const char* to) override {
+    if (from == nullptr || to == nullptr) return false;
+    return ReplaceWithRetries(Wide(from), Wide(to), &::Sleep);
+  }
+
+  bool GetCurrentDir(std::string* out) override {
+    wchar_t buffer[MAX_PATH + 1];
+    const DWORD n = ::GetCurrentDirectoryW(MAX_PATH + 1, buffer);
+    if (n == 0 || n > MAX_PATH) return false;
+    *out = GbkFromWide(std::wstring_view(buffer, n));
+    return true;
+  }
+
+  bool SetCurrentDir(const char* path) override {
+    return path != nullptr && ::SetCurrentDirectoryW(Wide(path).c_str()) != 0;
+  }
+
+  bool NameExists(const char* pattern) override {
+    if (pattern == nullptr || pattern[0] == '\0') return false;
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW(Wide(pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+      // A drive's root ("C:\") is a folder that no search lists.
+      return ::GetFileAttributesW(Wide(pattern).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    ::FindClose(search);
+    return true;
+  }
+
+  bool CreateFolder(const char* path) override {
+    return path != nullptr && ::CreateDirectoryW(Wide(path).c_str(), nullptr) != 0;
+  }
+
+  DriveType DriveTypeOf(char letter) override {
+    const wchar_t root[] = {static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
+    return ::GetDriveTypeW(root) == DRIVE_CDROM ? DriveType::kCdrom : DriveType::kOther;
+  }
+
+  bool ExecutablePath(std::string* out) override {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+      const DWORD n =
+          ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+      if (n == 0) return false;
+      if (n < buffer.size()) {
+        *out = GbkFromWide(std::wstring_view(buffer.data(), n));
+        return true;
+      }
+      if (buffer.size() >= 32768) return false;
+      buffer.resize(buffer.size() * 2);
+    }
+  }
+
+  void SleepMs(int milliseconds) override {
+    ::Sleep(static_cast<DWORD>(milliseconds < 0 ? 0 : milliseconds));
+  }
+};
+
+}  // namespace
+
+Env* Env::Default() {
+  static Win32Env env;
+  return &env;
+}

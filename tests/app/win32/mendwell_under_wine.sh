@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# The dialog program end to end under Wine on a virtual display, in one locale:
+#   mendwell_under_wine.sh BUILD MENDWELL_EXE PACKTOOL_EXE TITLED_WINDOW_EXE LOCALE
+# BUILD keeps the Wine prefix (made once) and the work folders. Set PACKTOOL to a native packtool
+# to build the game folders faster. The texts are checked as the windows show them: titles through
+# the X server, message-box texts through Wine's trace of each box.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+mendwell=$(realpath "$2")
+export PACKTOOL_EXE
+PACKTOOL_EXE=$(realpath "$3")
+titled_window=$(realpath "$4")
+locale=$5
+source "$(dirname "$0")/../../../scripts/wine-session.sh"
+
+export LC_ALL=$locale
+work=$(mktemp -d "$build/wine-e2e-XXXXXX")
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+cleanup() {
+  # The programs of a failed run may still be waiting for an answer.
+  wine_session_stop
+  [ $failures -eq 0 ] && rm -rf "$work"
+  return 0
+}
+trap cleanup EXIT
+
+# Texts as the user must see them.
+dialog_title='OrvaneOnline 离线更新工具(V1.0)'
+job_caption='OrvaneOnline更新程序'
+guard_caption='错误'
+busy_caption='注意'
+busy_text='正在执行更新操作， 不能退出!'
+another_copy='已经有一个更新程序正在运行！'
+client_runs='发现游戏客户端正在运行， 请先关闭客户端后再运行更新程序!'
+succeeded='更新成功！'
+
+# Starts Mendwell.exe in a tool folder in the background; its box texts go to LOG, its exit
+# status to LOG.status.
+start_mendwell() {
+  local folder=$1 log=$2
+  (
+    cd "$folder"
+    status=0
+    WINEDEBUG=trace+msgbox wine ./Mendwell.exe 2>"$log" || status=$?
+    echo $status >"$log.status"
+  ) &
+}
+
+wait_status() {
+  local log=$1 limit=${2:-30}
+  local end=$((SECONDS + limit))
+  while [ ! -s "$log.status" ] && [ $SECONDS -lt $end ]; do sleep 0.2; done
+  cat "$log.status" 2>/dev/null || echo "still running"
+}
+
+expect_box_text() {
+  local log=$1 text=$2
+  box_texts "$log" | grep -qxF "$text" || fail "no box said '$text' (boxes: $(box_texts "$log" | tr '\n' '|'))"
+}
+
+ini_value() {
+  tr -d '\r' <"$1" | sed -n "s/^$2=//p"
+}
+
+tree_sum() {
+  (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum | sha256sum)
+}
+
+wine_session_start "$build"
+echo "== [${SECONDS}s] Wine session on $DISPLAY, $locale"
+
+echo "== [${SECONDS}s] the program imports only system DLLs"
+allowed='^(kernel32|user32|gdi32|comctl32|advapi32|shell32|msvcrt|ws2_32|ole32|api-ms-win-.*)\.dll$'
+while read -r dll; do
+  echo "$dll" | tr 'A-Z' 'a-z' | grep -qE "$allowed" || fail "Mendwell.exe imports $dll"
+done < <(x86_64-w64-mingw32-objdump -p "$mendwell" | sed -n 's/^\s*DLL Name: //p')
+
+# One game folder made with packtool, copied for each case.
+mkdir -p "$work/template"
+make_game "$work/template" 124 125
+new_case() {
+  cp -a "$work/template" "$work/$1"
+  cp "$mendwell" "$work/$1/game/OfflineUpdate/Mendwell.exe"
+}
+
+echo "== [${SECONDS}s] an update, with a close attempt while busy and a second copy while a box is open"
+new_case update
+game=$work/update/game
+tool=$game/OfflineUpdate
+start_mendwell "$tool" "$work/first.log"
+dialog=$(wait_window "$dialog_title") || fail "the dialog's title does not read '$dialog_title'"
+box=$(wait_window "$job_caption" 40) || fail "no box captioned '$job_caption'"
+if [ -n "$dialog" ] && [ -n "$box" ]; then
+  # The update waits for its final box and is busy until its clean-up: the close button and
+  # Escape are refused. Enter has nothing to press and does nothing.
+  for way in close-button Escape; do
+    if [ $way = close-button ]; then click_close_button "$dialog"; else press_keys "$dialog" Escape; fi
+    refusal=$(wait_window "$busy_caption" 10) || fail "$way while busy: no box captioned '$busy_caption'"
+    [ -n "$refusal" ] && answer_box "$refusal"
+  done
+  press_keys "$dialog" Return
+  sleep 0.5
+  [ -n "$(find_window "$dialog_title")" ] || fail "the dialog closed while busy"
+  [ -z "$(find_window "$busy_caption")" ] || fail "Enter was taken for a close request"
+  [ "$(box_texts "$work/first.log" | grep -cxF "$busy_text")" = 2 ] ||
+    fail "the refusals did not both say '$busy_text'"
+
+  start_mendwell "$tool" "$work/second.log"
+  refusal=$(wait_window "$guard_caption" 20) || fail "the second copy showed no '$guard_caption' box"
+  [ -n "$refusal" ] && answer_box "$refusal"
+  [ "$(wait_status "$work/second.log")" = 2 ] || fail "the second copy did not end refused"
+  expect_box_text "$work/second.log" "$another_copy"
+
+  answer_box "$box"
+fi
+[ "$(wait_status "$work/first.log")" = 0 ] || fail "the update did not end with status 0"
+expect_box_text "$work/first.log" "$succeeded"
+
+echo "== [${SECONDS}s] the game folder afterwards"
+tr -d '\r' <"$game/Readme.txt" | grep -qx 'Welcome, version 125.' || fail "Readme.txt not replaced"
+tr -d '\r' <"$game/bin/Launcher.cfg" | grep -qx 'server=new.example' || fail "bin/Launcher.cfg not replaced"
+tr -d '\r' <"$game/Run.dad" | grep -qx 'run data 125' || fail "Run.dad not installed"
+cmp -s "$game/Patch.dat" "$work/update/expect/Patch.dat" || fail "Patch.dat differs from packtool's merge"
+[ "$(ini_value "$game/Server.Ini" 'Update Version')" = 125 ] || fail "Update Version not 125"
+[ "$(ini_value "$game/Server.Ini" 'Update AppeVer')" = 125 ] || fail "Update AppeVer not 125"
+[ "$(ini_value "$game/Server.Ini" 'Update RootVer')" = 125 ] || fail "Update RootVer not 125"
+[ "$(ini_value "$game/Server.Ini" 'Update ToolVer')" = 118 ] || fail "Update ToolVer changed"
+# ClearUp.bat deletes the program once it has ended, then every file of the folder.
+end=$((SECONDS + 30))
+while [ -n "$(ls -A "$tool")" ] && [ $SECONDS -lt $end ]; do sleep 0.2; done
+[ -z "$(ls -A "$tool")" ] || fail "the tool folder was not emptied: $(ls -A "$tool" | tr '\n' ' ')"
+
+echo "== [${SECONDS}s] closed at once, before the update proper: the worker is abandoned, nothing changes"
+new_case early
+game=$work/early/game
+before=$(tree_sum "$game")
+start_mendwell "$game/OfflineUpdate" "$work/early.log"
+if dialog=$(wait_window "$dialog_title"); then
+  click_close_button "$dialog"
+  [ "$(wait_status "$work/early.log" 10)" = 1 ] || fail "the early close did not end the program"
+  [ -z "$(box_texts "$work/early.log")" ] || fail "the early close showed a box"
+  [ "$(tree_sum "$game")" = "$before" ] || fail "the game folder changed after the early close"
+else
+  fail "no dialog for the early close"
+fi
+
+echo "== [${SECONDS}s] a failed version check leaves the window open until it is closed"
+new_case noversion
+game=$work/noversion/game
+sed -i '/^Update AppeVer=/d' "$game/Server.Ini"
+before=$(tree_sum "$game")
+start_mendwell "$game/OfflineUpdate" "$work/noversion.log"
+if box=$(wait_window "$job_caption" 30); then
+  answer_box "$box"
+  sleep 1
+  dialog=$(find_window "$dialog_title")
+  [ -n "$dialog" ] || fail "the dialog closed after the failed version check"
+  [ -n "$dialog" ] && click_close_button "$dialog"
+  [ "$(wait_status "$work/noversion.log" 10)" = 1 ] || fail "the dialog did not close normally"
+  expect_box_text "$work/noversion.log" '从Server.Ini读取版本信息失败!'
+  [ "$(tree_sum "$game")" = "$before" ] || fail "the game folder changed after the failed check"
+else
+  fail "no box for the failed version check"
+fi
+
+echo "== [${SECONDS}s] the game client's window is open"
+new_case client
+game=$work/client/game
+before=$(tree_sum "$game")
+wine "$titled_window" 'Orvane Online' &
+client=$!
+if wait_window 'Orvane Online' >/dev/null; then
+  start_mendwell "$game/OfflineUpdate" "$work/client.log"
+  refusal=$(wait_window "$guard_caption" 20) || fail "no '$guard_caption' box beside the client"
+  [ -n "$refusal" ] && answer_box "$refusal"
+  [ "$(wait_status "$work/client.log")" = 2 ] || fail "not refused beside the client"
+  expect_box_text "$work/client.log" "$client_runs"
+  [ "$(tree_sum "$game")" = "$before" ] || fail "the game folder changed beside the client"
+else
+  fail "the stand-in client window did not open"
+fi
+kill "$client" 2>/dev/null || true
+wait "$client" 2>/dev/null || true
+
+if [ $failures -ne 0 ]; then
+  echo "$failures check(s) failed; work folder kept: $work" >&2
+  exit 1
+fi
+echo "all checks passed ($locale)"
