@@ -131,6 +131,7 @@ class UpdateWorker : public WorkerThread {
   void CloseJournal(bool succeeded);
   // Undoes or completes an update a previous run left unfinished; false when neither worked.
   bool RecoverInterruptedUpdate();
+  bool FinishJournal(UpdateJournal* journal);
   // Writes the versions the update raises, as the success path does; true when "Server.Ini"
   // holds them afterwards.
   bool WriteNewVersions(int32_t version, int32_t appeVer, int32_t toolVer, int32_t rootVer);

@@ -391,7 +391,7 @@ std::vector<Case> Cases() {
        1,
        Failure(-14, {"提取开数据包Root_0125.dat中文件 Nope.txt 失败！"}),
        "",
-       {{"Readme.txt", "r"}, {"data/a.txt", "old a"}},
+       kRootUnchanged,  // found before the first file is written
        {}},
       {"-14 (-25) root file in a missing folder",
        [](Game& g) {

@@ -73,7 +73,7 @@ TEST_F(UpdateTest, RootListRules) {
   // "." skipped, a name twice installed twice, reading ends at the first empty line.
   game_.WritePackage(125, RootMembers(125, {".", "A.dll", "A.dll", "", "B.dll"},
                                       {{"A.dll", "a"}, {"B.dll", "b"}}));
-  ASSERT_EQ(RunUpdate(), 0) << ::testing::PrintToString(ui_.boxes);
+  ASSERT_EQ(RunUpdate(), 0);
   EXPECT_EQ(game_.Read("A.dll"), "a");
   EXPECT_FALSE(game_.Exists("B.dll"));
 }

@@ -128,6 +128,27 @@ TEST_F(RecoveryTest, AJournalWithoutItsHeaderStopsTheToolAndTouchesNothing) {
   EXPECT_FALSE(worker_->busy());
 }
 
+// A merge that cannot write its new pack comes after the root files were replaced: they are put
+// back, on the disk with its hard links.
+TEST_F(RecoveryTest, AFailedMergeTakesTheRootFilesBack) {
+  game_.Write("Game.exe", "old game");
+  game_.WritePackage(125, Join(RootMembers(125, {"Game.exe", "New.dll"},
+                                           {{"Game.exe", "new game"}, {"New.dll", "new dll"}}),
+                               PatchMembers(125, {{"data\\old.txt", "replaced"}})));
+  const std::string patch = game_.Read("Patch.dat");
+  const std::string server = game_.Read("Server.Ini");
+  env_.refuseOpen = [](const char* path) {
+    return std::string(path).find(".merge-tmp") != std::string::npos;
+  };
+  EXPECT_EQ(RunUpdate(), -15);
+  EXPECT_EQ(ui_.boxes.front(), Gbk("写入Patch.dat 失败！"));
+  EXPECT_EQ(game_.Read("Game.exe"), "old game");
+  EXPECT_FALSE(game_.Exists("New.dll"));
+  EXPECT_EQ(game_.Read("Patch.dat"), patch);
+  EXPECT_EQ(game_.Read("Server.Ini"), server);
+  EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
+}
+
 // The system reports a chosen free space on every volume.
 class SmallDiskEnv final : public EnvWrapper {
  public:
