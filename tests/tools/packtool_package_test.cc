@@ -326,6 +326,21 @@ TEST_F(PackageTest, RefusesWhatTheUpdateCannotDoAndWritesNothing) {
   }
 }
 
+// The update job could not open a package whose member is 64 MiB or longer.
+TEST_F(PackageTest, RefusesAMemberOf64MiBOrMore) {
+  Tree newGame = NewGame();
+  newGame.root["bin/one.bin"] = PlainBytes(11, 33 << 20);
+  newGame.root["bin/two.bin"] = PlainBytes(12, 33 << 20);
+  newGame.versions.rootVer = 125;
+  WriteTree("old", OldGame());
+  WriteTree("new", newGame);
+  const RunResult built = Packtool("package old new -o pkg --codec store");
+  EXPECT_EQ(built.code, 1);
+  EXPECT_NE(built.err.find("Root_0125.dat"), std::string::npos) << built.err;
+  EXPECT_NE(built.err.find("must stay below 64 MiB"), std::string::npos) << built.err;
+  EXPECT_FALSE(dir_.Exists("pkg/ManualUpdate_0124_to_0125.mup"));
+}
+
 TEST_F(PackageTest, UsageErrorsExitWithTwo) {
   WriteTree("old", OldGame());
   WriteTree("new", NewGame());
