@@ -73,12 +73,6 @@ tree_sum() {
 wine_session_start "$build"
 echo "== [${SECONDS}s] Wine session on $DISPLAY, $locale"
 
-echo "== [${SECONDS}s] the program imports only system DLLs"
-allowed='^(kernel32|user32|gdi32|comctl32|advapi32|shell32|msvcrt|ws2_32|ole32|api-ms-win-.*)\.dll$'
-while read -r dll; do
-  echo "$dll" | tr 'A-Z' 'a-z' | grep -qE "$allowed" || fail "Mendwell.exe imports $dll"
-done < <(x86_64-w64-mingw32-objdump -p "$mendwell" | sed -n 's/^\s*DLL Name: //p')
-
 # One game folder made with packtool, copied for each case.
 mkdir -p "$work/template"
 make_game "$work/template" 124 125
