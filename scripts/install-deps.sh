@@ -6,7 +6,26 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-dev clang-format pkg-config python3 time
   zlib1g-dev libdeflate-dev liblzo2-dev libcli11-dev libgtest-dev libbenchmark-dev
   libx11-dev xvfb xauth
-  g++-mingw-w64-x86-64 libz-mingw-w64-dev)
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev
+  wine wine64 xdotool x11-apps imagemagick fonts-wqy-microhei fonts-wine locales)
+# The Windows build cross-compiles LZO and libdeflate from Debian's source packages.
+sources=/etc/apt/sources.list.d/debian-src.sources
+need_update=0
+if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  if [ "$(id -u)" != 0 ]; then
+    echo "no deb-src entry for apt-get source (run as root to add one)" >&2
+    exit 1
+  fi
+  . /etc/os-release
+  cat >"$sources" <<EOF2
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: ${VERSION_CODENAME:-bookworm} ${VERSION_CODENAME:-bookworm}-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF2
+  need_update=1
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -18,5 +37,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
+  need_update=0
   apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+if [ "$need_update" = 1 ]; then
+  apt-get update -qq
 fi

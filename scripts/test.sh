@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: portability checks, the test suite with gcc, each fuzz target for a
-# bounded time, and the test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test: portability checks, the test suite with gcc, the Windows programs'
+# test suite cross-built and run under Wine, each fuzz target for a bounded time, and the test
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Installs its own Debian packages when run as root. A passing test suite shows only its summary; a
 # failing one shows its whole output, and the script fails.
 #   FUZZ_SECONDS  seconds per fuzz target (default 30; 0 skips fuzzing)
@@ -14,17 +15,19 @@ bash scripts/install-deps.sh
 
 # Runs the test suite of a build folder: the summary when every test passes, the whole output
 # (every failing test's own output included) and a failure otherwise.
+# Further arguments are a command that ctest runs inside (a virtual display).
 run_suite() {
-  local log
+  local log folder=$1
+  shift
   log=$(mktemp)
-  if (cd "$1" && ctest --output-on-failure -j"$jobs") >"$log" 2>&1; then
+  if (cd "$folder" && "$@" ctest --output-on-failure -j"$jobs") >"$log" 2>&1; then
     grep -E '^[0-9]+% tests passed|^Total Test time' "$log"
     rm -f "$log"
     return 0
   fi
   cat "$log"
   rm -f "$log"
-  echo "test suite failed in $1" >&2
+  echo "test suite failed in $folder" >&2
   return 1
 }
 
@@ -38,6 +41,17 @@ echo "== build and test (gcc)"
 cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMW_BENCH=ON >/dev/null
 ninja -C build/gcc -j"$jobs"
 run_suite build/gcc
+
+echo "== build and test (Windows programs, under Wine)"
+windows_start=$(date +%s)
+bash scripts/build-windows.sh >/dev/null
+bash scripts/wine-prefix.sh
+# One Wine server for the whole suite, and a virtual display for the tests that make windows.
+export WINEPREFIX=$root/build/windows/wineprefix WINEDEBUG=-all
+wineserver -p 60
+run_suite build/windows xvfb-run -a -s "-screen 0 1280x1024x24"
+wineserver -k || true
+echo "Windows part: $(($(date +%s) - windows_start)) s"
 
 if [ "$fuzz_seconds" -gt 0 ]; then
   echo "== fuzz (${fuzz_seconds}s per target)"

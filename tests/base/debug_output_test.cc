@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "platform/ui_services.h"
 #include "support/base/recording_ui.h"
 
 namespace {
@@ -46,12 +48,35 @@ TEST(DebugOutputTest, ErrorBoxWithoutViewerStillShowsTheBox) {
   EXPECT_TRUE(ui.debugLines.empty());
 }
 
+// Message boxes written to standard error, where the death test reads them; a system's own box
+// would wait for a user.
+class BoxesToStandardError final : public UiServices {
+ public:
+  BoxesToStandardError() : previous_(InstallUiServices(this)) {}
+  ~BoxesToStandardError() override { InstallUiServices(previous_); }
+  WindowHandle FindTopWindow(const char*, const char*) override { return nullptr; }
+  void SendDebugLine(WindowHandle, const char*) override {}
+  void ShowMessageBox(WindowHandle, const char* text, const char*) override {
+    std::fprintf(stderr, "%s\n", text);
+  }
+
+ private:
+  UiServices* previous_;
+};
+
 TEST(DebugOutputDeathTest, AssertFailedShowsTheLineAndExitsWithCodeOne) {
-  // The platform's own message box writes the text to standard error.
-  EXPECT_EXIT(AssertFailed("io", 12), ::testing::ExitedWithCode(1),
-              "Assert failed in io, line = 12");
-  EXPECT_EXIT(AssertFailed("100%d.cc", 7), ::testing::ExitedWithCode(1),
-              "Assert failed in 100%d.cc, line = 7");
+  EXPECT_EXIT(
+      {
+        BoxesToStandardError boxes;
+        AssertFailed("io", 12);
+      },
+      ::testing::ExitedWithCode(1), "Assert failed in io, line = 12");
+  EXPECT_EXIT(
+      {
+        BoxesToStandardError boxes;
+        AssertFailed("100%d.cc", 7);
+      },
+      ::testing::ExitedWithCode(1), "Assert failed in 100%d.cc, line = 7");
 }
 
 }  // namespace

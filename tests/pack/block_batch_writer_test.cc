@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "base/disk_file.h"
 #include "support/base/temp_dir.h"
+#include "support/platform/fault_env.h"
 
 namespace {
 
@@ -72,10 +72,10 @@ TEST_F(BlockBatchWriterTest, OnlyARunHandsOutRoom) {
 }
 
 TEST_F(BlockBatchWriterTest, AShortWriteEndsTheRunAndTheNextRunWritesAgain) {
-  std::error_code error;
-  std::filesystem::create_symlink("/dev/full", std::filesystem::path(dir_.path()) / "full.bin",
-                                  error);
-  if (error) GTEST_SKIP() << "no /dev/full";
+  // A full disk: the first write comes out short.
+  FaultEnv disk;
+  disk.failWriteAt = 1;
+  ScopedEnv installed(&disk);
   BlockBatchWriter writer;
   DiskFile full;
   ASSERT_EQ(full.Create("full.bin"), 1);

@@ -3,7 +3,6 @@
 // decoded before them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "pack/pack_writer.h"
 #include "support/base/temp_dir.h"
 #include "support/pack/merge_packs.h"
+#include "support/platform/fault_env.h"
 
 namespace {
 
@@ -59,12 +59,6 @@ class PackExtractTest : public ::testing::Test {
     WriteAndOpen(writer);
     return plain;
   }
-  bool MakeFullDiskName(const char* name) {
-    std::error_code error;
-    std::filesystem::create_symlink("/dev/full", std::filesystem::path(dir_.path()) / name, error);
-    return !error;
-  }
-
   TempDir dir_;
   std::unique_ptr<PackList> list_;
 };
@@ -106,7 +100,9 @@ TEST_F(PackExtractTest, ADamagedBlockInTheMiddleKeepsTheBlocksBeforeIt) {
 }
 
 TEST_F(PackExtractTest, AShortWriteOrAMissingFolderFailsTheExtractionAndTheNextOneSucceeds) {
-  if (!MakeFullDiskName("full.bin")) GTEST_SKIP() << "no /dev/full";
+  // A full disk, once per entry: the next write comes out short.
+  FaultEnv disk;
+  ScopedEnv installed(&disk);
   const std::string entries[] = {LongEntry(1, 12, 10), LongEntry(30, 0, 10)};
   PackWriter writer(kCodecLzo);
   for (size_t i = 0; i < std::size(entries); ++i)
@@ -116,6 +112,7 @@ TEST_F(PackExtractTest, AShortWriteOrAMissingFolderFailsTheExtractionAndTheNextO
   for (size_t i = 0; i < std::size(entries); ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(file.Open(("e" + std::to_string(i)).c_str()), 1);
+    disk.failWriteAt = disk.writes + 1;
     EXPECT_EQ(file.SaveToDisk("full.bin"), 0);
     EXPECT_EQ(file.SaveToDisk("missing\\out.bin"), 0);
     ASSERT_EQ(file.SaveToDisk("out.bin"), 1);

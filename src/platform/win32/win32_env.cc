@@ -13,8 +13,11 @@ std::wstring Wide(const char* path) { return WideFromGbk(path != nullptr ? path 
 
 std::unique_ptr<PlatformFile> OpenWith(const char* path, DWORD access, DWORD disposition) {
   if (path == nullptr) return nullptr;
-  HANDLE file = ::CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ, nullptr, disposition,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Every kind of sharing, as the core expects of any platform: a reader beside a writer sees its
+  // writes, and a file open for reading may be removed or replaced under its name.
+  HANDLE file = ::CreateFileW(Wide(path).c_str(), access,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   return std::make_unique<Win32File>(file);
 }
@@ -63,14 +66,21 @@ class Win32Env final : public Env {
 
   bool NameExists(const char* pattern) override {
     if (pattern == nullptr || pattern[0] == '\0') return false;
+    const std::wstring wide = Wide(pattern);
+    const size_t last = wide.find_last_of(L"\\/:");
+    if (wide.find_first_of(L"*?", last == std::wstring::npos ? 0 : last + 1) == std::wstring::npos)
+      return ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+    // A search lists a folder's "." and "..", which name nothing of their own.
     WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW(Wide(pattern).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-      // A drive's root ("C:\") is a folder that no search lists.
-      return ::GetFileAttributesW(Wide(pattern).c_str()) != INVALID_FILE_ATTRIBUTES;
-    }
+    HANDLE search = ::FindFirstFileW(wide.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    bool any = false;
+    do {
+      const std::wstring name = found.cFileName;
+      any = name != L"." && name != L"..";
+    } while (!any && ::FindNextFileW(search, &found));
     ::FindClose(search);
-    return true;
+    return any;
   }
 
   bool CreateFolder(const char* path) override {

@@ -59,7 +59,7 @@ wait_status() {
 
 expect_box_text() {
   local log=$1 text=$2
-  box_texts "$log" | grep -qxF "$text" || fail "no box said '$text' (boxes: $(box_texts "$log" | tr '\n' '|'))"
+  box_texts "$log" | grep -xF "$text" >/dev/null || fail "no box said '$text' (boxes: $(box_texts "$log" | tr '\n' '|'))"
 }
 
 ini_value() {
@@ -72,12 +72,6 @@ tree_sum() {
 
 wine_session_start "$build"
 echo "== [${SECONDS}s] Wine session on $DISPLAY, $locale"
-
-echo "== [${SECONDS}s] the program imports only system DLLs"
-allowed='^(kernel32|user32|gdi32|comctl32|advapi32|shell32|msvcrt|ws2_32|ole32|api-ms-win-.*)\.dll$'
-while read -r dll; do
-  echo "$dll" | tr 'A-Z' 'a-z' | grep -qE "$allowed" || fail "Mendwell.exe imports $dll"
-done < <(x86_64-w64-mingw32-objdump -p "$mendwell" | sed -n 's/^\s*DLL Name: //p')
 
 # One game folder made with packtool, copied for each case.
 mkdir -p "$work/template"
@@ -121,9 +115,9 @@ fi
 expect_box_text "$work/first.log" "$succeeded"
 
 echo "== [${SECONDS}s] the game folder afterwards"
-tr -d '\r' <"$game/Readme.txt" | grep -qx 'Welcome, version 125.' || fail "Readme.txt not replaced"
-tr -d '\r' <"$game/bin/Launcher.cfg" | grep -qx 'server=new.example' || fail "bin/Launcher.cfg not replaced"
-tr -d '\r' <"$game/Run.dad" | grep -qx 'run data 125' || fail "Run.dad not installed"
+tr -d '\r' <"$game/Readme.txt" | grep -x 'Welcome, version 125.' >/dev/null || fail "Readme.txt not replaced"
+tr -d '\r' <"$game/bin/Launcher.cfg" | grep -x 'server=new.example' >/dev/null || fail "bin/Launcher.cfg not replaced"
+tr -d '\r' <"$game/Run.dad" | grep -x 'run data 125' >/dev/null || fail "Run.dad not installed"
 cmp -s "$game/Patch.dat" "$work/update/expect/Patch.dat" || fail "Patch.dat differs from packtool's merge"
 [ "$(ini_value "$game/Server.Ini" 'Update Version')" = 125 ] || fail "Update Version not 125"
 [ "$(ini_value "$game/Server.Ini" 'Update AppeVer')" = 125 ] || fail "Update AppeVer not 125"

@@ -92,7 +92,7 @@ class TestViewer {
 
 TEST(DebugViewerTest, AnAttachedViewerGetsEachLineAsCopyDataOne) {
   TestViewer viewer;
-  // Wine needs an X display for windows; this case runs again on a virtual one.
+  // Wine needs an X display for windows (the test script gives the suite a virtual one).
   if (viewer.window() == nullptr && std::getenv("DISPLAY") == nullptr) {
     GTEST_SKIP() << "no display to make a window on";
   }

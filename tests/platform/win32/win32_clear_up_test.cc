@@ -1,0 +1,56 @@
+// The deferred clean-up on Windows: the script's exact bytes, and what it does once started.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/deferred_cleanup.h"
+#include "platform/win32/clear_up_script.h"
+#include "support/platform/scratch_dir.h"
+
+namespace {
+
+TEST(Win32ClearUpTest, TheScriptHasItsSixLines) {
+  EXPECT_EQ(ClearUpScriptText("Manual Update.exe"),
+            "@echo off\r\n"
+            ":loopCheck\r\n"
+            "del /F /Q \"Manual Update.exe\"\r\n"
+            "if exist \"Manual Update.exe\" GOTO loopCheck\r\n"
+            "\r\n"
+            "del /F /Q *.*\r\n");
+  EXPECT_EQ(std::string(kClearUpScriptName), "ClearUp.bat");
+}
+
+// The folder's files go once the executable could be deleted; its sub-folders stay, and so does
+// everything outside it.
+TEST(Win32ClearUpTest, TheScriptEmptiesTheFolderOnceTheExecutableIsFree) {
+  ScratchDir dir;
+  dir.Write("tool/Manual Update.exe", "not really a program");
+  dir.Write("tool/Update.mup", "package");
+  dir.Write("tool/inner/keep.txt", "kept");
+  dir.Write("beside.txt", "kept too");
+  ASSERT_TRUE(::SetFileAttributesW(L"tool\\Update.mup", FILE_ATTRIBUTE_READONLY));
+  // The running tool: its executable cannot be deleted for a moment.
+  HANDLE running = ::CreateFileW(L"tool\\Manual Update.exe", GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(running, INVALID_HANDLE_VALUE);
+  const std::string folder = dir.path() + "\\tool";
+  ASSERT_TRUE(StartFolderCleanup(folder.c_str(), "Manual Update.exe"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(dir.Exists("tool/Update.mup"));
+  ::CloseHandle(running);
+
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (dir.Exists("tool/ClearUp.bat") && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(dir.Exists("tool/Manual Update.exe"));
+  EXPECT_FALSE(dir.Exists("tool/Update.mup"));
+  EXPECT_FALSE(dir.Exists("tool/ClearUp.bat"));
+  EXPECT_EQ(dir.Read("tool/inner/keep.txt"), "kept");
+  EXPECT_EQ(dir.Read("beside.txt"), "kept too");
+}
+
+}  // namespace
