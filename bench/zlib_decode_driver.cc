@@ -18,7 +18,7 @@ constexpr size_t kBlock = 65536;
 
 // Text-like bytes: words from a small vocabulary with some noise, about 3:1 under zlib.
 std::string PlainBlock(unsigned seed) {
-  static const char* const kWords[] = {"Server", "Patch", "Map", "Texture", "Npc", "Item",
+  static const char* const kWords[] = {"Server", "Patch", "Map", "Texture", "Npc",  "Item",
                                        "Quest",  "=",     "125", "\r\n",    ".dat", "Sound"};
   std::string block;
   unsigned state = seed * 2654435761u + 1;

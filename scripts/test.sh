@@ -15,12 +15,12 @@ bash scripts/install-deps.sh
 
 # Runs the test suite of a build folder: the summary when every test passes, the whole output
 # (every failing test's own output included) and a failure otherwise.
-# Further arguments are a command that ctest runs inside (a virtual display).
+# Further arguments replace the plain ctest command (which then gets its options appended).
 run_suite() {
   local log folder=$1
   shift
   log=$(mktemp)
-  if (cd "$folder" && "$@" ctest --output-on-failure -j"$jobs") >"$log" 2>&1; then
+  if (cd "$folder" && "${@:-ctest}" --output-on-failure -j"$jobs") >"$log" 2>&1; then
     grep -E '^[0-9]+% tests passed|^Total Test time' "$log"
     rm -f "$log"
     return 0
@@ -46,11 +46,8 @@ echo "== build and test (Windows programs, under Wine)"
 windows_start=$(date +%s)
 bash scripts/build-windows.sh >/dev/null
 bash scripts/wine-prefix.sh
-# One Wine server for the whole suite, and a virtual display for the tests that make windows.
-export WINEPREFIX=$root/build/windows/wineprefix WINEDEBUG=-all
-wineserver -p 60
-run_suite build/windows xvfb-run -a -s "-screen 0 1280x1024x24"
-wineserver -k || true
+# On a virtual display, for the tests that make windows; one Wine server for the whole suite.
+run_suite . xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/wine-ctest.sh build/windows
 echo "Windows part: $(($(date +%s) - windows_start)) s"
 
 if [ "$fuzz_seconds" -gt 0 ]; then

@@ -58,6 +58,10 @@ bool WorkerThread::Stop(bool wait) {
     return true;
   }
   gate_->Abandon();
+  // A system that ends the thread at once must not catch it inside its own work, holding a lock
+  // or half-way through a change: first let it park or be outside (in the user interface or a
+  // sleep), which it is already at the moments a forced stop is meant for.
+  gate_->WaitUntilQuiet();
   thread_.ForceEnd();
   finished_ = true;
   return true;

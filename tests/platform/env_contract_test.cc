@@ -7,6 +7,7 @@
 
 #include "platform/env.h"
 #include "platform/mem_env.h"
+#include "support/platform/open_file_rules.h"
 #include "support/platform/scratch_dir.h"
 
 namespace {
@@ -161,10 +162,17 @@ TEST_P(EnvContractTest, AnOpenFileKeepsItsBytesWhenItsNameGoes) {
   ASSERT_NE(replaced, nullptr);
   EXPECT_TRUE(env_->RemoveFile("old.txt"));
   Put("other.txt", "other");
-  EXPECT_TRUE(env_->RenameReplace("other.txt", "new.txt"));
   char buffer[8] = {};
   EXPECT_EQ(removed->Read(buffer, 8), 3);
   EXPECT_EQ(std::string(buffer, 3), "old");
+  if (GetParam() == Backend::kPlatform && !PlatformReplacesOpenFiles()) {
+    // Refused, and both files stay as they were.
+    EXPECT_FALSE(env_->RenameReplace("other.txt", "new.txt"));
+    EXPECT_EQ(Get("other.txt"), "other");
+    EXPECT_EQ(Get("new.txt"), "newer");
+    return;
+  }
+  EXPECT_TRUE(env_->RenameReplace("other.txt", "new.txt"));
   EXPECT_EQ(replaced->Read(buffer, 8), 5);
   EXPECT_EQ(std::string(buffer, 5), "newer");
   EXPECT_EQ(Get("new.txt"), "other");

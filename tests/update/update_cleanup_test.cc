@@ -73,14 +73,20 @@ TEST_F(UpdateTest, VanishedToolFolderFailsWithoutDeletingInTheGameRoot) {
   env_.executablePath = game_.ToolPath() + "/Tool.exe";
   env_.refuseOpen = nullptr;
   // The tool's folder disappears during the version check.
+  // Windows keeps a process's current folder from being renamed: there it cannot vanish.
+  bool renameRefused = false;
   env_.onSleep = [&](int) {
     static bool removed = false;
     if (!removed && std::filesystem::exists(game_.ToolPath())) {
       removed = true;
-      std::filesystem::rename(game_.ToolPath(), game_.dir().path() + "/Gone");
+      std::error_code error;
+      std::filesystem::rename(game_.ToolPath(), game_.dir().path() + "/Gone", error);
+      renameRefused = static_cast<bool>(error);
     }
   };
-  EXPECT_EQ(RunUpdate(), -1);
+  const int code = RunUpdate();
+  if (renameRefused) GTEST_SKIP() << "the system does not let the current folder vanish";
+  EXPECT_EQ(code, -1);
   EXPECT_TRUE(game_.Exists("ManualUpateVer.txt"));
   EXPECT_TRUE(CleanupRequests().empty());
 }

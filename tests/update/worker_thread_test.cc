@@ -49,9 +49,9 @@ class Latch {
     open_ = true;
     changed_.notify_all();
   }
-  void WaitOpen() {
+  bool WaitOpenFor(std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return open_; });
+    return changed_.wait_for(lock, limit, [this] { return open_; });
   }
 
  private:
@@ -132,7 +132,9 @@ TEST_F(UpdateTest, WorkerAbandonedBeforeTheUpdateNeverTouchesTheUiOrTheGame) {
   EXPECT_TRUE(worker_->Stop(false));  // never waits
   EXPECT_TRUE(worker_->finished());
   sleeping->Open();
-  leaving->WaitOpen();
+  // Where the system lets the abandoned thread run on (POSIX), it leaves the sleep now and parks
+  // at its next gate; where the stop ended it (Windows), nothing is left to leave.
+  leaving->WaitOpenFor(std::chrono::seconds(1));
   worker_.reset();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_TRUE(ui_.events.empty());

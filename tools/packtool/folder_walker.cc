@@ -9,7 +9,9 @@ bool ListFilesBelow(const std::string& folder, std::vector<std::string>* names,
                     std::string* error) {
   namespace fs = std::filesystem;
   std::error_code failure;
-  const fs::path root(folder);
+  // The names are UTF-8 on every system (see NativeArguments); the library's narrow paths would
+  // use the ANSI code page on Windows.
+  const fs::path root(std::u8string(folder.begin(), folder.end()));
   if (!fs::is_directory(root, failure)) {
     *error = "not a folder";
     return false;
@@ -18,7 +20,8 @@ bool ListFilesBelow(const std::string& folder, std::vector<std::string>* names,
   for (const fs::recursive_directory_iterator end; !failure && walk != end;
        walk.increment(failure)) {
     if (!walk->is_regular_file(failure)) continue;
-    std::string relative = walk->path().lexically_relative(root).generic_string();
+    const std::u8string utf8 = walk->path().lexically_relative(root).generic_u8string();
+    std::string relative(utf8.begin(), utf8.end());
     std::replace(relative.begin(), relative.end(), '/', '\\');
     // Entry names are the system's (GBK), the folder's are the operating system's own.
     names->push_back(SystemNameFromNative(relative));

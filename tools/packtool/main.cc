@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
   nativeArgv.push_back(nullptr);
   CLI::App app{"Lists, extracts, creates, verifies and merges pack files; builds update packages."};
   app.require_subcommand(1);
+  // Options are written the same everywhere; "/name" is a name, also on Windows.
+  app.allow_windows_style_options(false);
 
   ListOptions list;
   CLI::App* listCommand = app.add_subcommand("list", "One line per entry of a pack, and a summary");

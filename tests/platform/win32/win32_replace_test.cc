@@ -32,23 +32,33 @@ TEST_F(Win32ReplaceTest, ReplacesAnExistingFile) {
   EXPECT_FALSE(dir_.Exists("Patch.new"));
 }
 
-TEST_F(Win32ReplaceTest, AReadOnlyTargetIsReplacedOnceItsAttributesAreCleared) {
+TEST_F(Win32ReplaceTest, AReadOnlyHiddenTargetIsReplacedOnceItsAttributesAreCleared) {
   dir_.Write("Patch.new", "new pack");
   dir_.Write("Patch.dat", "old pack");
-  ASSERT_TRUE(::SetFileAttributesW(L"Patch.dat", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
-  // Refused at once, not after the retries meant for a passing lock.
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_FALSE(env_->RenameReplace("Patch.new", "Patch.dat"));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
-  EXPECT_EQ(dir_.Read("Patch.new"), "new pack");
-  EXPECT_EQ(dir_.Read("Patch.dat"), "old pack");
-
+  constexpr DWORD kCleared =
+      FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  ASSERT_TRUE(::SetFileAttributesW(L"Patch.dat", kCleared));
   ASSERT_TRUE(env_->SetNormalAttributes("Patch.dat"));
-  EXPECT_EQ(::GetFileAttributesW(L"Patch.dat") &
-                (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
-            0u);
+  EXPECT_EQ(::GetFileAttributesW(L"Patch.dat") & kCleared, 0u);
   ASSERT_TRUE(env_->RenameReplace("Patch.new", "Patch.dat"));
   EXPECT_EQ(dir_.Read("Patch.dat"), "new pack");
+  EXPECT_FALSE(dir_.Exists("Patch.new"));
+}
+
+// Windows refuses to replace a read-only file (Wine does not): that refusal is no passing lock
+// to wait for.
+TEST_F(Win32ReplaceTest, AReadOnlyTargetIsNotWaitedFor) {
+  dir_.Write("Patch.new", "new pack");
+  dir_.Write("Patch.dat", "old pack");
+  ASSERT_TRUE(::SetFileAttributesW(L"Patch.dat", FILE_ATTRIBUTE_READONLY));
+  const auto started = std::chrono::steady_clock::now();
+  const bool replaced = env_->RenameReplace("Patch.new", "Patch.dat");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+  if (!replaced) {
+    EXPECT_EQ(dir_.Read("Patch.new"), "new pack");
+    EXPECT_EQ(dir_.Read("Patch.dat"), "old pack");
+  }
+  ::SetFileAttributesW(L"Patch.dat", FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(Win32ReplaceTest, ATargetHeldForAMomentIsReplacedAfterAWait) {

@@ -5,6 +5,16 @@
 #include <random>
 #include <sstream>
 
+namespace {
+
+// Names in the tests are UTF-8 on every system; the library's narrow paths would use the ANSI
+// code page on Windows.
+std::filesystem::path Utf8Path(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+}  // namespace
+
 ScratchDir::ScratchDir() {
   const std::filesystem::path base = std::filesystem::temp_directory_path();
   std::random_device seed;
@@ -29,18 +39,18 @@ ScratchDir::~ScratchDir() {
 }
 
 void ScratchDir::Write(const std::string& name, const std::string& bytes) const {
-  std::filesystem::path full = std::filesystem::path(path_) / name;
+  std::filesystem::path full = std::filesystem::path(path_) / Utf8Path(name);
   std::filesystem::create_directories(full.parent_path());
   std::ofstream(full, std::ios::binary) << bytes;
 }
 
 std::string ScratchDir::Read(const std::string& name) const {
-  std::ifstream in(std::filesystem::path(path_) / name, std::ios::binary);
+  std::ifstream in(std::filesystem::path(path_) / Utf8Path(name), std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
 }
 
 bool ScratchDir::Exists(const std::string& name) const {
-  return std::filesystem::exists(std::filesystem::path(path_) / name);
+  return std::filesystem::exists(std::filesystem::path(path_) / Utf8Path(name));
 }

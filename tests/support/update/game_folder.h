@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,7 +31,8 @@ class GameFolder {
     dir_.Write("Tool/" + name, bytes);
   }
   bool ToolExists(const std::string& name) const { return dir_.Exists("Tool/" + name); }
-  std::string ToolPath() const { return dir_.path() + "/Tool"; }
+  // In the system's own form (on Windows with '\\'), as the current directory reads back.
+  std::string ToolPath() const { return (std::filesystem::path(dir_.path()) / "Tool").string(); }
 
   // Makes the tool's folder the current directory, as the tool is started (before the worker is
   // constructed).
