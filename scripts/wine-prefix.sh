@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Wine prefix the Windows tests run in: build/windows/wineprefix (or $1), set up once
 # and reused. 64-bit only; the fonts of fonts-wine (and a Chinese one) in its Fonts folder; no
-# window manager needed (Managed=N). Also makes sure the zh_CN.UTF-8 locale exists, under which
-# Wine's ANSI code page is 936.
+# window manager needed (Managed=N). Also makes sure the zh_CN.UTF-8 locale (under which
+# Wine's ANSI code page is 936) and en_US.UTF-8 exist.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 prefix=${1:-$(pwd)/build/windows/wineprefix}
@@ -10,15 +10,17 @@ export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all
 # No Gecko or Mono download prompts: the tests need neither.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+# The Chinese locale (ANSI code page 936) and an English one: the dialog's tests run under both.
+for wanted in zh_CN en_US; do
+  locale -a 2>/dev/null | grep -qi "^$wanted\.utf-\?8\$" && continue
   if [ "$(id -u)" = 0 ]; then
-    sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/' /etc/locale.gen 2>/dev/null || true
-    grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'zh_CN.UTF-8 UTF-8' >>/etc/locale.gen
+    sed -i "s/^# *\($wanted.UTF-8 UTF-8\)/\1/" /etc/locale.gen 2>/dev/null || true
+    grep -q "^$wanted.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null || echo "$wanted.UTF-8 UTF-8" >>/etc/locale.gen
     locale-gen >/dev/null
   else
-    echo "wine-prefix: the zh_CN.UTF-8 locale is missing (run as root to generate it)" >&2
+    echo "wine-prefix: the $wanted.UTF-8 locale is missing (run as root to generate it)" >&2
   fi
-fi
+done
 
 if [ -f "$prefix/.mendwell-ready" ]; then
   exit 0

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/env.h"
@@ -52,6 +53,28 @@ class Win32Env final : public Env {
     return ReplaceWithRetries(Wide(from), Wide(to), &::Sleep);
   }
 
+  bool HardLink(const char* existing, const char* link) override {
+    if (existing == nullptr || link == nullptr) return false;
+    // NTFS writes the new name to its log at once; FAT volumes have no links and refuse.
+    return ::CreateHardLinkW(Wide(link).c_str(), Wide(existing).c_str(), nullptr) != 0;
+  }
+
+  int64_t FreeSpace(const char* path) override {
+    if (path == nullptr) return -1;
+    // The system asks for a folder: a file's own folder stands for it.
+    std::wstring folder = Wide(path);
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      const size_t cut = folder.find_last_of(L"\\/");
+      folder = cut == std::wstring::npos ? std::wstring(L".") : folder.substr(0, cut + 1);
+    }
+    ULARGE_INTEGER available;
+    if (!::GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) return -1;
+    return available.QuadPart > static_cast<ULONGLONG>(INT64_MAX)
+               ? INT64_MAX
+               : static_cast<int64_t>(available.QuadPart);
+  }
+
   bool GetCurrentDir(std::string* out) override {
     wchar_t buffer[MAX_PATH + 1];
     const DWORD n = ::GetCurrentDirectoryW(MAX_PATH + 1, buffer);
@@ -85,6 +108,10 @@ class Win32Env final : public Env {
 
   bool CreateFolder(const char* path) override {
     return path != nullptr && ::CreateDirectoryW(Wide(path).c_str(), nullptr) != 0;
+  }
+
+  bool RemoveFolder(const char* path) override {
+    return path != nullptr && ::RemoveDirectoryW(Wide(path).c_str()) != 0;
   }
 
   DriveType DriveTypeOf(char letter) override {
