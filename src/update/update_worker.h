@@ -14,6 +14,8 @@
 class PackMerger;
 class UpdateJournal;
 
+class PackList;
+
 // The update job: on its thread it checks the installed client's versions, takes the offline
 // package in the tool's folder apart, installs the root files, merges the data pack into
 // "Patch.dat", records the new versions, tells the user and removes its temporary files. It
@@ -119,6 +121,8 @@ class UpdateWorker : public WorkerThread {
   // the stage's code after reporting it; the Write steps change the game root.
   int PrepareRootFiles(RootFilePlan* plan);
   int WriteRootFiles(const RootFilePlan& plan);
+  // Opens the root data pack and makes it the only file source; reports when it cannot.
+  bool OpenRootPack(PackList* packs, const char* dataName);
   int PrepareLocalPack(PackMerger* merger, uint64_t* newPackBytes);
   int WriteLocalPack(PackMerger* merger);
   // The installation after the members are out: pre-flight, journal, both stages.

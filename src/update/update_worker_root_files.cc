@@ -85,16 +85,10 @@ int UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
     if (cut) break;
   }
 
-  ChangeRootPath(".");
-  ChangeWorkFolder("\\");
   PackList packs;
   DataFile entry;
-  if (!packs.OpenPack(dataName, 0)) {
-    Report(false, update_text::kRootPackUnreadable, dataName);
-    return kRootPackUnreadable;
-  }
+  if (!OpenRootPack(&packs, dataName)) return kRootPackUnreadable;
   // Every file must be there and every block readable before the first one is written.
-  SelectFileSource(kPackOnly);
   for (const std::string& name : plan->names) {
     if (!entry.Open(name.c_str())) {
       Report(false, update_text::kRootEntryMissing, dataName, name.c_str());
@@ -112,19 +106,25 @@ int UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
   return 1;
 }
 
+// Opens the root data pack, relative to the current directory, as the only source of files.
+bool UpdateWorker::OpenRootPack(PackList* packs, const char* dataName) {
+  ChangeRootPath(".");
+  ChangeWorkFolder("\\");
+  if (!packs->OpenPack(dataName, 0)) {
+    Report(false, update_text::kRootPackUnreadable, dataName);
+    return false;
+  }
+  SelectFileSource(kPackOnly);
+  return true;
+}
+
 int UpdateWorker::WriteRootFiles(const RootFilePlan& plan) {
   const char* dataName = plan.dataName;
   const std::vector<std::string>& rootNames = plan.names;
   ChangeDir(toolFolder_.c_str());
-  ChangeRootPath(".");
-  ChangeWorkFolder("\\");
   PackList packs;
   DataFile entry;
-  if (!packs.OpenPack(dataName, 0)) {
-    Report(false, update_text::kRootPackUnreadable, dataName);
-    return kRootPackUnreadable;
-  }
-  SelectFileSource(kPackOnly);
+  if (!OpenRootPack(&packs, dataName)) return kRootPackUnreadable;
   MemBlock chunk;
   if (!rootNames.empty() && chunk.Resize(kCopyChunk) == nullptr) {
     Report(false, update_text::kRootFileNotWritten, dataName, rootNames.front().c_str());

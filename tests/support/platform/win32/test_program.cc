@@ -2,11 +2,9 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "support/platform/win32/windows_process.h"
 
@@ -100,13 +98,4 @@ std::string TestProgram::Output() const {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
-}
-
-bool TestProgram::WaitForOutput(const std::string& text, int timeoutMs) const {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    if (Output().find(text) != std::string::npos) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
 }
