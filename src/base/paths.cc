@@ -6,35 +6,41 @@
 #include "base/debug_output.h"
 #include "base/text_utils.h"
 #include "platform/env.h"
+#include "platform/full_path.h"
 
 namespace {
 
 constexpr int kMaxPathChars = kPathBufferSize - 1;
 char g_rootPath[kPathBufferSize] = "C:";
 char g_workFolder[kPathBufferSize] = "\\";
+// Set while the root path or the work folder given last did not fit its buffer: a name resolved
+// under a cut folder would be some other file, so nothing is resolved under it.
+bool g_rootTooLong = false;
+bool g_workTooLong = false;
 
 bool IsDriveName(const char* s) { return s[0] != '\0' && s[1] == ':'; }
 
-// Joins up to three texts into a path buffer, cutting what does not fit.
-void Join(char* out, const char* a, const char* b, const char* c = "", const char* d = "") {
+// Joins up to four texts into a path buffer. A path that does not fit is no path: false, with
+// the buffer empty.
+bool Join(char* out, const char* a, const char* b, const char* c = "", const char* d = "") {
+  int length = 0;
+  for (const char* part : {a, b, c, d}) length += TextLength(part);
   out[0] = '\0';
-  for (const char* part : {a, b, c, d}) {
-    int room = kMaxPathChars - TextLength(out);
-    if (room <= 0) break;
-    TextAppendMax(out, part, room);
-  }
+  if (length > kMaxPathChars) return false;
+  for (const char* part : {a, b, c, d}) TextAppend(out, part);
+  return true;
 }
 
 }  // namespace
 
 void ChangeRootPath(const char* path) {
-  if (path != nullptr) {
-    TextCopyMax(g_rootPath, path, kMaxPathChars);
-  } else {
-    std::string current;
+  std::string current;
+  if (path == nullptr) {
     if (!CurrentEnv()->GetCurrentDir(&current)) current.clear();
-    TextCopyMax(g_rootPath, current.c_str(), 259);
+    path = current.c_str();
   }
+  g_rootTooLong = TextLength(path) > kMaxPathChars;
+  TextCopyMax(g_rootPath, g_rootTooLong ? "" : path, kMaxPathChars);
   int length = TextLength(g_rootPath);
   if (length > 0 && g_rootPath[length - 1] == '\\') g_rootPath[length - 1] = '\0';
   DebugPrint("RootPath = %s", g_rootPath);
@@ -44,40 +50,45 @@ void CopyRootPath(char* out) { TextCopy(out, g_rootPath); }
 
 void ChangeWorkFolder(const char* path) {
   const char* from = path[0] == '\\' ? path + 1 : path;
-  TextCopyMax(g_workFolder, from, kMaxPathChars - 1);
+  g_workTooLong = TextLength(from) > kMaxPathChars - 1;
+  TextCopyMax(g_workFolder, g_workTooLong ? "" : from, kMaxPathChars - 1);
   int length = TextLength(g_workFolder);
   if (length > 0 && g_workFolder[length - 1] != '\\') TextAppend(g_workFolder, "\\");
 }
 
 void CopyWorkFolder(char* out) { TextCopy(out, g_workFolder); }
 
-void ResolvePath(char* out, const char* name) {
-  if (IsDriveName(name)) {
-    Join(out, name, "");
-  } else if (name[0] == '\\') {
-    Join(out, g_rootPath, name);
-  } else if (IsDriveName(g_workFolder)) {
-    Join(out, g_workFolder, name);
-  } else {
-    Join(out, g_rootPath, "\\", g_workFolder, name);
+bool ResolvePath(char* out, const char* name) {
+  if (IsDriveName(name) || IsFullPath(name)) return Join(out, name, "");
+  const bool underRoot = name[0] == '\\' || !IsDriveName(g_workFolder);
+  if ((underRoot && g_rootTooLong) || (name[0] != '\\' && g_workTooLong)) {
+    out[0] = '\0';
+    return false;
   }
+  if (name[0] == '\\') return Join(out, g_rootPath, name);
+  if (IsDriveName(g_workFolder)) return Join(out, g_workFolder, name);
+  return Join(out, g_rootPath, "\\", g_workFolder, name);
 }
 
-void PackEntryName(char* out, const char* name) {
+bool PackEntryName(char* out, const char* name) {
+  bool fits = true;
   if (name[0] == '\\') {
-    Join(out, name + 1, "");
+    fits = Join(out, name + 1, "");
   } else {
-    Join(out, g_workFolder, name);
+    fits = !g_workTooLong && Join(out, g_workFolder, name);
+    if (!fits) out[0] = '\0';
   }
   TextToLower(out);
+  return fits;
 }
 
-void RootRelativePath(char* out, const char* name) {
-  if (name[0] == '\\') {
-    Join(out, name, "");
-  } else {
-    Join(out, "\\", g_workFolder, name);
+bool RootRelativePath(char* out, const char* name) {
+  if (name[0] == '\\') return Join(out, name, "");
+  if (g_workTooLong) {
+    out[0] = '\0';
+    return false;
   }
+  return Join(out, "\\", g_workFolder, name);
 }
 
 int PathExists(const char* name) {

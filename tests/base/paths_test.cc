@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/full_path.h"
 #include "support/base/temp_dir.h"
 
 namespace {
@@ -77,10 +78,17 @@ TEST_F(PathsTest, ResolvePathRules) {
   EXPECT_EQ(Resolved("a.txt"), "C:\\Game\\data\\a.txt");
   EXPECT_EQ(Resolved("\\a.txt"), "C:\\Game\\a.txt");
   EXPECT_EQ(Resolved("D:\\x.txt"), "D:\\x.txt");
-  EXPECT_EQ(Resolved("\\\\server\\share"), "C:\\Game\\\\server\\share");
+  // Where the system has network shares, such a name is a full path (below).
+  if (!IsFullPath("\\\\server\\share"))
+    EXPECT_EQ(Resolved("\\\\server\\share"), "C:\\Game\\\\server\\share");
 
   ChangeWorkFolder("D:\\pack\\");
   EXPECT_EQ(Resolved("a.txt"), "D:\\pack\\a.txt");
+
+  // A full path of the system's own (from the file system's root, or a network share) is kept.
+  for (const char* full : {"/games/a.txt", "\\\\server\\share\\a.txt"}) {
+    if (IsFullPath(full)) EXPECT_EQ(Resolved(full), full);
+  }
 }
 
 TEST_F(PathsTest, PackEntryNamesAreLowered) {
@@ -96,25 +104,36 @@ TEST_F(PathsTest, PackEntryNamesAreLowered) {
   EXPECT_STREQ(out, "\\a.txt");
 }
 
-TEST_F(PathsTest, LongTextsAreCutToTheBuffers) {
+TEST_F(PathsTest, TextsTooLongForTheBuffersAreRefusedNotCut) {
   const std::string longText(300, 'p');
   char out[kPathBufferSize + 16];
   std::memset(out, '#', sizeof out);
 
-  ChangeRootPath(longText.c_str());
-  EXPECT_EQ(Root().size(), 263u);
-  ChangeWorkFolder(longText.c_str());
-  EXPECT_LE(Work().size(), 263u);
-  EXPECT_EQ(Work().back(), '\\');
+  // A name that does not fit resolves to nothing rather than to a shorter, other name.
+  ChangeRootPath("C:\\Game");
+  ChangeWorkFolder("\\");
+  EXPECT_FALSE(ResolvePath(out, longText.c_str()));
+  EXPECT_STREQ(out, "");
+  EXPECT_EQ(out[kPathBufferSize], '#');
+  EXPECT_FALSE(PackEntryName(out, longText.c_str()));
+  EXPECT_STREQ(out, "");
+  EXPECT_FALSE(RootRelativePath(out, longText.c_str()));
+  EXPECT_STREQ(out, "");
+  EXPECT_TRUE(ResolvePath(out, ("C:" + std::string(261, 'f')).c_str()));
+  EXPECT_EQ(std::strlen(out), 263u);
 
-  ResolvePath(out, longText.c_str());
-  EXPECT_EQ(std::strlen(out), 263u);
-  EXPECT_EQ(out[kPathBufferSize], '#');
-  PackEntryName(out, longText.c_str());
-  EXPECT_EQ(std::strlen(out), 263u);
-  RootRelativePath(out, longText.c_str());
-  EXPECT_EQ(std::strlen(out), 263u);
-  EXPECT_EQ(out[kPathBufferSize], '#');
+  // A folder that does not fit is none: nothing resolves under it, full paths still do.
+  ChangeRootPath(longText.c_str());
+  EXPECT_EQ(Root(), "");
+  EXPECT_FALSE(ResolvePath(out, "a.txt"));
+  EXPECT_FALSE(ResolvePath(out, "\\a.txt"));
+  EXPECT_TRUE(ResolvePath(out, "D:\\a.txt"));
+  EXPECT_STREQ(out, "D:\\a.txt");
+  ChangeRootPath("C:\\Game");
+  ChangeWorkFolder(longText.c_str());
+  EXPECT_FALSE(ResolvePath(out, "a.txt"));
+  EXPECT_TRUE(ResolvePath(out, "\\a.txt"));
+  EXPECT_STREQ(out, "C:\\Game\\a.txt");
 }
 
 TEST_F(PathsTest, NamePartsAndExtensions) {
