@@ -5,7 +5,6 @@
 #include "base/file_replacement.h"
 #include "base/mem_block.h"
 #include "base/mem_utils.h"
-#include "base/text_utils.h"
 #include "pack/stream_write_buffer.h"
 
 namespace {
@@ -58,10 +57,11 @@ bool PackMerger::OpenTarget(const char* name, int mode) {
   targetIndex_.clear();
   targetCount_ = 0;
   targetCodec_ = 0;
-  // A longer name would be cut and the merge would then replace some other file.
-  if (name == nullptr || TextLength(name) >= kTargetPathSize) return false;
+  kept_.clear();
+  keptMeasured_ = false;
+  if (name == nullptr || name[0] == '\0') return false;
   if (mode != TransferStream::kRead || !stream_.Open(name, mode)) return false;
-  TextCopy(targetPath_, name);
+  targetPath_ = name;
 
   uint8_t header[kPackHeaderSize];
   if (stream_.Read(header, kPackHeaderSize) != kPackHeaderSize || !IsPackMagic(header)) {
@@ -97,6 +97,7 @@ bool PackMerger::OpenTarget(const char* name, int mode) {
 }
 
 void PackMerger::Take(uint32_t key, MergedEntry entry) {
+  keptMeasured_ = false;
   merged_.insert_or_assign(key, std::move(entry));
   auto target = targetIndex_.find(key);
   if (target != targetIndex_.end()) target->second.length = 0;
@@ -255,6 +256,17 @@ bool PackMerger::WriteNewPack(const std::vector<OutputEntry>& entries, PlatformF
   return output.FlushToStream();
 }
 
+bool PackMerger::CheckTarget() {
+  kept_.clear();
+  keptMeasured_ = false;
+  if (!stream_.IsOpen() || !ReadKeptEntries(&kept_)) {
+    kept_.clear();
+    return false;
+  }
+  keptMeasured_ = true;
+  return true;
+}
+
 bool PackMerger::WriteMerged() {
   if (!stream_.IsOpen()) return false;
   if (merged_.empty()) {
@@ -262,14 +274,19 @@ bool PackMerger::WriteMerged() {
     return true;
   }
   std::vector<OutputEntry> kept;
-  if (!ReadKeptEntries(&kept)) return false;
+  if (keptMeasured_) {
+    kept.swap(kept_);
+    keptMeasured_ = false;
+  } else if (!ReadKeptEntries(&kept)) {
+    return false;
+  }
   const auto visited = static_cast<uint32_t>(targetIndex_.size());
   std::vector<OutputEntry> entries;
   MergeInKeyOrder(kept, &entries);
   kept = std::vector<OutputEntry>();
 
   FileReplacement replacement(env_);
-  if (!replacement.Create(targetPath_, kTemporarySuffix)) {
+  if (!replacement.Create(targetPath_.c_str(), kTemporarySuffix)) {
     stream_.Close();
     Report(visited, visited, kTextCannotWrite);
     return false;

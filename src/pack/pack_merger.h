@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "base/mem_block.h"
@@ -19,7 +20,6 @@
 class PackMerger {
  public:
   using ProgressFn = void (*)(void* context, uint32_t done, uint32_t total);
-  static constexpr int kTargetPathSize = 260;
   static constexpr int32_t kCopyBufferSize = 1 << 20;
   // The temporary file beside the target while the new pack is written: "<target><suffix>".
   static constexpr const char* kTemporarySuffix = ".merge-tmp";
@@ -36,8 +36,8 @@ class PackMerger {
   void SetReporter(MergeReporter* reporter);
 
   // Opens the target for reading (mode 0; any other mode is refused, the target would be
-  // truncated) and loads its index. The name is relative to the current directory, which must be
-  // the same at WriteMerged.
+  // truncated) and loads its index. A name relative to the current directory must mean the same
+  // file at WriteMerged; a full path always does.
   bool OpenTarget(const char* name, int mode);
   // Takes one entry as a replacement or an addition (the later of two with one key wins). On
   // success the record is emptied and its buffer belongs to the merger. False without a target,
@@ -51,6 +51,10 @@ class PackMerger {
   bool LoadUpdate(const uint8_t* image, int64_t length);
   // The codec type of the open target (0 without one): the type of the pack it writes.
   int32_t TargetCodecType() const { return targetCodec_; }
+  // Checks, before anything is written, that the target's header and index and the block table
+  // and stored form of every entry the merge keeps (those the update does not replace) lie inside
+  // the target. Call after the updates are taken; a later AddEntry or LoadUpdate measures again.
+  bool CheckTarget();
   // Writes the merged pack in the target's place. With nothing added the target stays as it was.
   bool WriteMerged();
 
@@ -90,7 +94,11 @@ class PackMerger {
 
   Env* env_;
   int32_t copyBufferSize_;
-  char targetPath_[kTargetPathSize] = {};
+  std::string targetPath_;
+  // The target's entries the merge keeps, measured by CheckTarget; read again when it was not
+  // called.
+  std::vector<OutputEntry> kept_;
+  bool keptMeasured_ = false;
   MergeReporter* reporter_ = nullptr;
   ProgressFn progressFn_ = nullptr;
   void* progressContext_ = nullptr;

@@ -2,17 +2,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/file_replacement.h"
 #include "base/mem_block.h"
-#include "base/paths.h"
 #include "pack/pack_merger.h"
 #include "update/relative_name.h"
 
 namespace {
 
-constexpr char kHeaderTag[] = "MWJOURNAL1";
+// Version 1 journals were committed before their versions were written; version 2 ones after.
+constexpr char kHeaderTag[] = "MWJOURNAL2";
+constexpr char kLegacyHeaderTag[] = "MWJOURNAL1";
 constexpr char kCommitLine[] = "C";
+constexpr char kLinkProbe[] = "link.probe";
 constexpr char kKeptSuffix[] = ".kept";
 constexpr int32_t kCopyChunk = 1 << 16;
 // Far more than 10,000 steps of the longest names: anything longer is no journal of ours.
@@ -47,17 +50,29 @@ bool SkipBlank(const char** p) {
   return true;
 }
 
-// The path under which the base library writes a game file, and so the one to restore.
-std::string GamePath(const char* name) {
-  char path[kPathBufferSize];
-  ResolvePath(path, name);
-  return path;
+// True when both files hold the same bytes.
+bool SameContents(const char* a, const char* b) {
+  Env* env = CurrentEnv();
+  std::unique_ptr<PlatformFile> first = env->OpenRead(a);
+  std::unique_ptr<PlatformFile> second = env->OpenRead(b);
+  if (first == nullptr || second == nullptr || first->Size() != second->Size()) return false;
+  MemBlock one;
+  MemBlock two;
+  if (one.Resize(kCopyChunk) == nullptr || two.Resize(kCopyChunk) == nullptr) return false;
+  for (;;) {
+    const int32_t got = first->Read(one.Data(), kCopyChunk);
+    if (second->Read(two.Data(), kCopyChunk) != got) return false;
+    if (got <= 0) return got == 0;
+    if (std::memcmp(one.Data(), two.Data(), static_cast<size_t>(got)) != 0) return false;
+  }
 }
 
 }  // namespace
 
-UpdateJournal::UpdateJournal(const std::string& toolFolder)
-    : folder_(toolFolder + "\\" + kFolderName), path_(folder_ + "\\" + kFileName) {}
+UpdateJournal::UpdateJournal(const UpdateFolders& folders)
+    : folders_(folders),
+      folder_(folders.ToolFile(kFolderName)),
+      path_(folder_ + "\\" + kFileName) {}
 
 bool UpdateJournal::Exists() { return FileThere(path_.c_str()); }
 
@@ -69,6 +84,8 @@ bool UpdateJournal::Begin(const Versions& versions) {
   versions_ = versions;
   steps_.clear();
   committed_ = false;
+  legacy_ = false;
+  failedName_.clear();
   file_.reset();
   Env* env = CurrentEnv();
   env->CreateFolder(folder_.c_str());
@@ -112,8 +129,24 @@ bool UpdateJournal::Keep(const char* name, bool pack) {
   const std::string line =
       std::string(pack ? "P " : "F ") + std::to_string(slot) + (existed ? " 1 " : " 0 ") + name;
   if (!AppendLine(line)) return false;
-  steps_.push_back(Step{slot, existed, pack, name});
+  steps_.push_back(Step{slot, existed, pack, Change::kNone, name});
   return !existed || KeepAside(path.c_str(), SlotPath(slot).c_str());
+}
+
+bool UpdateJournal::MarkDone() {
+  if (steps_.empty()) return false;
+  // The change has happened, whether or not its line reaches the disk.
+  steps_.back().change = Change::kDone;
+  return AppendLine("D " + std::to_string(steps_.back().slot));
+}
+
+bool UpdateJournal::KeepsByLinking(const char* name) {
+  Env* env = CurrentEnv();
+  const std::string probe = folder_ + "\\" + kLinkProbe;
+  env->RemoveFile(probe.c_str());
+  const bool linked = env->HardLink(GamePath(name).c_str(), probe.c_str());
+  env->RemoveFile(probe.c_str());
+  return linked;
 }
 
 bool UpdateJournal::KeepAside(const char* source, const char* kept) {
@@ -140,32 +173,37 @@ bool UpdateJournal::Commit() {
   return true;
 }
 
-bool UpdateJournal::RollBack() {
+bool UpdateJournal::Restore(const Step& step) {
   Env* env = CurrentEnv();
-  bool restored = true;
+  const std::string path = GamePath(step.name);
+  // A write cut short leaves its temporary file beside the game file.
+  const char* suffix = step.pack ? PackMerger::kTemporarySuffix : FileReplacement::kDefaultSuffix;
+  env->RemoveFile((path + suffix).c_str());
+  if (step.change == Change::kNone) return true;
+  if (!step.existed) return env->RemoveFile(path.c_str()) || !FileThere(path.c_str());
+  const std::string kept = SlotPath(step.slot);
+  // The kept file is made before the change and goes only when it is put back: without it the
+  // game file is as it was.
+  if (!FileThere(kept.c_str())) return true;
+  env->SetNormalAttributes(path.c_str());
+  if (env->RenameReplace(kept.c_str(), path.c_str())) return true;
+  // A step the last run may not have taken: a file that is still the kept one needs nothing.
+  return step.change == Change::kUnknown && SameContents(kept.c_str(), path.c_str());
+}
+
+bool UpdateJournal::RollBack() {
+  failedName_.clear();
   for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
-    const std::string path = GamePath(step->name.c_str());
-    const std::string kept = SlotPath(step->slot);
-    // A write cut short leaves its temporary file beside the game file.
-    const char* suffix =
-        step->pack ? PackMerger::kTemporarySuffix : FileReplacement::kDefaultSuffix;
-    env->RemoveFile((path + suffix).c_str());
-    if (step->existed) {
-      // Without the kept file the game file was never replaced: the copy is made first.
-      if (!FileThere(kept.c_str())) continue;
-      env->SetNormalAttributes(path.c_str());
-      if (!env->RenameReplace(kept.c_str(), path.c_str())) restored = false;
-    } else if (!env->RemoveFile(path.c_str()) && FileThere(path.c_str())) {
-      restored = false;
-    }
+    if (!Restore(*step) && failedName_.empty()) failedName_ = step->name;
   }
-  return restored;
+  return failedName_.empty();
 }
 
 void UpdateJournal::Finish() {
   Env* env = CurrentEnv();
   file_.reset();
   for (const Step& step : steps_) env->RemoveFile(SlotPath(step.slot).c_str());
+  env->RemoveFile((folder_ + "\\" + kLinkProbe).c_str());
   // The journal goes last: until then a new start can still finish what is left.
   env->RemoveFile(path_.c_str());
   env->RemoveFolder(folder_.c_str());
@@ -177,6 +215,8 @@ bool UpdateJournal::Load() {
   file_.reset();
   steps_.clear();
   committed_ = false;
+  legacy_ = false;
+  failedName_.clear();
   std::unique_ptr<PlatformFile> in = CurrentEnv()->OpenRead(path_.c_str());
   if (in == nullptr) return false;
   const int64_t size = in->Size();
@@ -196,10 +236,12 @@ bool UpdateJournal::Load() {
     const std::string line = text.substr(start, end - start);
     start = end + 1;
     if (header) {
+      static_assert(sizeof kHeaderTag == sizeof kLegacyHeaderTag);
       const size_t tag = sizeof kHeaderTag - 1;
       const char* p = line.c_str() + tag;
       int64_t numbers[4];
-      if (line.compare(0, tag, kHeaderTag) != 0) return false;
+      legacy_ = line.compare(0, tag, kLegacyHeaderTag) == 0;
+      if (!legacy_ && line.compare(0, tag, kHeaderTag) != 0) return false;
       for (int64_t& number : numbers) {
         if (!SkipBlank(&p) || !ParseNumber(&p, &number)) return false;
       }
@@ -223,6 +265,14 @@ bool UpdateJournal::ParseLine(const std::string& line) {
   const char* p = line.c_str();
   int64_t slot = 0;
   int64_t existed = 0;
+  if (line.compare(0, 2, "D ") == 0) {
+    p += 2;
+    if (!ParseNumber(&p, &slot) || *p != '\0' || slot < 0 ||
+        slot >= static_cast<int64_t>(steps_.size()))
+      return false;
+    steps_[static_cast<size_t>(slot)].change = Change::kDone;
+    return true;
+  }
   const bool pack = line.compare(0, 2, "P ") == 0;
   if (!pack && line.compare(0, 2, "F ") != 0) return false;
   p += 2;
@@ -232,6 +282,7 @@ bool UpdateJournal::ParseLine(const std::string& line) {
   if (slot != static_cast<int64_t>(steps_.size()) || slot >= kMaxSlot ||
       (existed != 0 && existed != 1) || !IsContainedRelativeName(p))
     return false;
-  steps_.push_back(Step{static_cast<int>(slot), existed == 1, pack, p});
+  // Whether its change happened is told by a done line, if one follows.
+  steps_.push_back(Step{static_cast<int>(slot), existed == 1, pack, Change::kUnknown, p});
   return true;
 }

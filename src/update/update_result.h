@@ -14,6 +14,8 @@ enum UpdateResult : int {
   kMemberNotWritten = -13,
   kRootFilesFailed = -14,
   kDataPackFailed = -15,
+  // The new versions could not be recorded in "Server.Ini"; the update was undone.
+  kVersionsNotWritten = -16,
 
   // Root-file installation.
   kRootMemberMissing = -21,
@@ -30,4 +32,5 @@ enum UpdateResult : int {
   kPatchFileShort = -35,
   kPatchNotAPack = -36,
   kLocalPackNotWritten = -37,
+  kLocalPackDamaged = -38,
 };

@@ -9,13 +9,8 @@
 #include "platform/env.h"
 #include "update/gbk_text.h"
 #include "update/update_journal.h"
+#include "update/update_result.h"
 #include "update/update_texts.h"
-
-namespace {
-
-constexpr char kGameRoot[] = "..\\";
-
-}  // namespace
 
 UpdateWorker::UpdateWorker() : folderCleanup_(&StartFolderCleanup) {
   if (!CurrentEnv()->GetCurrentDir(&toolFolder_)) toolFolder_.clear();
@@ -36,7 +31,8 @@ void UpdateWorker::Run() {
   ChangeRootPath(".");
   ChangeWorkFolder("\\");
   // Without its own folder the worker would not know where it is; the game root would be a guess.
-  if (toolFolder_.empty() || !ChangeDir(kGameRoot)) {
+  // Naming it leaves the current directory at the game root.
+  if (!FixFolders()) {
     Report(true, "%s", update_text::kCannotVerify);
     outcome_ = Outcome::kVersionCheckFailed;
     return;
@@ -53,15 +49,7 @@ void UpdateWorker::Run() {
     return;
   }
   busy_ = true;
-  int code = kNoVersionFile;
-  if (ChangeDir(toolFolder_.c_str())) {
-    code = UnpackPackage();
-  } else {
-    // The tool's folder is gone: the package cannot be read, nor anything deleted there.
-    Report(false, "%s", update_text::kNoVersionInfo);
-  }
-  ChangeDir(toolFolder_.c_str());
-  ChangeDir(kGameRoot);
+  const int code = UnpackPackage();
   SelectFileSource(kDiskOnly);
   const char* finalText = update_text::kUpdateFailed;
   if (code != kUpdateOk) {
@@ -69,12 +57,8 @@ void UpdateWorker::Run() {
     CloseJournal(false);
     Report(true, update_text::kUpdateFailedCode, code);
   } else {
-    // Versions that did not reach "Server.Ini" leave the journal for the next start to finish.
-    if (WriteNewVersions(newVersion_, newAppeVer_, newToolVer_, newRootVer_)) {
-      CloseJournal(true);
-    } else {
-      journal_.reset();
-    }
+    // The versions are in "Server.Ini" already: they were the update's last step.
+    CloseJournal(true);
     int lower = 0;
     int upper = 100;
     Range(&lower, &upper);
@@ -91,16 +75,21 @@ void UpdateWorker::Run() {
   RequestClose();
 }
 
-bool UpdateWorker::FileExists(const char* name) {
-  return name != nullptr && name[0] != '\0' && CurrentEnv()->OpenRead(name) != nullptr;
+bool UpdateWorker::FixFolders() {
+  if (folders_.fixed()) return true;
+  return folders_.Fix(toolFolder_);
+}
+
+bool UpdateWorker::FileExists(const char* path) {
+  return path != nullptr && path[0] != '\0' && CurrentEnv()->OpenRead(path) != nullptr;
 }
 
 int UpdateWorker::FindMemberPair(const char* prefix, char* listName, char* dataName,
                                  int missingCode, const char* missingText) {
   std::snprintf(listName, kNameSize, "%s_%04d.pls", prefix, newVersion_);
   std::snprintf(dataName, kNameSize, "%s_%04d.dat", prefix, newVersion_);
-  const bool hasList = FileExists(listName);
-  const bool hasData = FileExists(dataName);
+  const bool hasList = FileExists(ToolFile(listName).c_str());
+  const bool hasData = FileExists(ToolFile(dataName).c_str());
   if (hasList != hasData) {
     Report(false, "%s", missingText);
     return missingCode;

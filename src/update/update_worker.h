@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/mem_block.h"
 #include "base/printf_format.h"
+#include "update/update_folders.h"
 #include "update/update_result.h"
 #include "update/update_ui.h"
 #include "update/version_kind.h"
@@ -28,7 +30,8 @@ class PackList;
 // interrupted update first undoes it, or completes it when only the versions were left to write.
 //
 // The tool's folder is the current directory when the worker is constructed; the game root is
-// its parent. The worker moves the process's current directory between the two while it runs.
+// its parent. Both are named once, as full paths, when the update starts, and every file of the
+// update is named against one of them: no step depends on the current directory.
 //
 // Every user-interface call and every sleep passes the thread's gate: after a forced stop
 // (Stop(false), the close guard's) the worker parks there for good and never reaches its user
@@ -63,6 +66,8 @@ class UpdateWorker : public WorkerThread {
   int exitCode() const { return outcome() == Outcome::kSucceeded ? 0 : 1; }
 
   const std::string& toolFolder() const { return toolFolder_; }
+  // The game root, once the update has named it (empty before).
+  const std::string& gameRoot() const { return folders_.gameRoot(); }
   const char* updateAppName() const { return updateAppName_; }
   int32_t currentVersion() const { return currentVersion_; }
   int32_t currentRootVer() const { return currentRootVer_; }
@@ -77,15 +82,17 @@ class UpdateWorker : public WorkerThread {
   // The whole update; on the worker's thread after Start, or called directly.
   void Run() override;
 
-  // The steps of Run, each on the worker's thread.
+  // The steps of Run, each on the worker's thread. The game root and tool folder are named on
+  // the first of them that needs them.
   bool ReadVersions();
+  // Writes one key into the game root's "Server.Ini"; the save is not looked at.
   bool WriteVersion(VersionKind kind, int32_t value);
   int UnpackPackage();
   int InstallRootFiles();
   int RebuildLocalPack();
   void WriteClearUpScript();
-  // True when the file, relative to the current directory, can be opened for reading.
-  static bool FileExists(const char* name);
+  // True when the file can be opened for reading.
+  static bool FileExists(const char* path);
 
   // Formats into at most 255 bytes; to the status line, or a message box the worker waits for.
   void Report(bool toStatusLine, const char* format, ...) MW_PRINTF_FORMAT(3, 4);
@@ -103,18 +110,35 @@ class UpdateWorker : public WorkerThread {
   void RequestClose();
   void Sleep(int milliseconds);
   bool ChangeDir(const char* path);
+  // Names the game root and the tool folder, once; false when they cannot be named.
+  bool FixFolders();
+  std::string GameFile(const std::string& name) const { return folders_.GameFile(name); }
+  std::string ToolFile(const std::string& name) const { return folders_.ToolFile(name); }
   // Formats a stage's two members, "<prefix>_NNNN.pls" and "<prefix>_NNNN.dat" of the new version,
-  // and looks both up in the current directory: 1 when both are there, 0 when neither is; when
-  // only one is, reports `missingText` and answers `missingCode`.
+  // and looks both up in the tool folder: 1 when both are there, 0 when neither is; when only one
+  // is, reports `missingText` and answers `missingCode`.
   int FindMemberPair(const char* prefix, char* listName, char* dataName, int missingCode,
                      const char* missingText);
   static void MergeProgressThunk(void* context, uint32_t done, uint32_t total);
 
-  // What the root-file stage's pre-flight found: its data member and the names to install.
+  // What the root-file stage's pre-flight found: its data member and the files to install.
   struct RootFilePlan {
     char dataName[kNameSize] = {};
     std::vector<std::string> names;
-    uint64_t bytes = 0;  // the files' plain sizes together
+    std::vector<uint64_t> sizes;  // each file's plain size
+    uint64_t bytes = 0;           // the files' plain sizes together
+    uint64_t replacedBytes = 0;   // the sizes of the game files they replace
+    // The position in `names` of the last "Patch.dat" the root files bring, or -1.
+    int localPackAt = -1;
+  };
+  // What the data-pack stage's pre-flight found: the update pack's image, checked.
+  struct LocalPackPlan {
+    char dataName[kNameSize] = {};
+    MemBlock image;
+    int64_t imageSize = 0;
+    bool decodes = false;
+    bool hasPackedBlock = false;
+    uint64_t targetBytes = 0;  // the size of the "Patch.dat" the update is merged into
   };
   // The stages split at the first change to the game root. The Prepare steps check everything
   // they can and answer 1 when there is work, 0 when the package has nothing for the stage, or
@@ -123,21 +147,36 @@ class UpdateWorker : public WorkerThread {
   int WriteRootFiles(const RootFilePlan& plan);
   // Opens the root data pack and makes it the only file source; reports when it cannot.
   bool OpenRootPack(PackList* packs, const char* dataName);
-  int PrepareLocalPack(PackMerger* merger, uint64_t* newPackBytes);
+  // With `targetShipped` (the root files bring "Patch.dat") the target is left to
+  // OpenLocalPackTarget and LoadLocalPackUpdate once the root files are in place.
+  int PrepareLocalPack(PackMerger* merger, LocalPackPlan* plan, bool targetShipped);
+  // Opens the "Patch.dat" that is in place as the merger's target: 0, or the stage's code after
+  // reporting it.
+  int OpenLocalPackTarget(PackMerger* merger);
+  // Hands the merger the update and checks that every entry it keeps lies inside the target:
+  // 0, or the stage's code after reporting it.
+  int LoadLocalPackUpdate(PackMerger* merger, LocalPackPlan* plan);
   int WriteLocalPack(PackMerger* merger);
-  // The installation after the members are out: pre-flight, journal, both stages.
+  // Records the new versions in "Server.Ini" as one step of the journal: 0, or
+  // kVersionsNotWritten after reporting.
+  int WriteVersionsFile();
+  // The installation after the members are out: pre-flight, journal, both stages, the versions.
   int InstallPackage();
-  // 0 when the game root's disk has room for the new files with a margin (or will not tell),
-  // otherwise -14 or -15 after reporting.
+  // 0 when the game root's disk has room for the new files and the kept ones with a margin (or
+  // will not tell), otherwise -14 or -15 after reporting.
   int CheckFreeSpace(uint64_t rootBytes, uint64_t packBytes);
   // Ends the journal of this run: finished after a success, rolled back and finished after a
-  // failure. A journal whose roll-back did not work stays for the next start.
+  // failure. A journal whose roll-back did not work stays for the next start, and the user is
+  // told which file stood in the way.
   void CloseJournal(bool succeeded);
   // Undoes or completes an update a previous run left unfinished; false when neither worked.
   bool RecoverInterruptedUpdate();
   bool FinishJournal(UpdateJournal* journal);
-  // Writes the versions the update raises, as the success path does; true when "Server.Ini"
-  // holds them afterwards.
+  // Sets the keys in the game root's "Server.Ini" (made when missing, with the boxes the user
+  // knows) and saves it in one replacement: 1 when saved, 0 when the save failed, -1 after a box.
+  int StoreVersions(const VersionWrite* writes, int count);
+  // Writes the versions the update raises (those above 0) into "Server.Ini" in one replacement;
+  // true when saved.
   bool WriteNewVersions(int32_t version, int32_t appeVer, int32_t toolVer, int32_t rootVer);
 
   int32_t currentVersion_ = -1;
@@ -152,6 +191,7 @@ class UpdateWorker : public WorkerThread {
   char updateAppName_[kNameSize] = {};
   // Kept whole: a cut folder name would lead the worker into another folder.
   std::string toolFolder_;
+  UpdateFolders folders_;
   std::vector<std::string> cleanupNames_;
   UpdateUi* ui_ = nullptr;
   FolderCleanupFn folderCleanup_;

@@ -26,8 +26,10 @@ std::string WithoutTrailingSeparator(std::string path) {
 
 void UpdateWorker::WriteClearUpScript() {
   // The names are relative to the tool's folder: nowhere else may they be deleted.
+  if (!FixFolders()) return;
+  for (const std::string& name : cleanupNames_) CurrentEnv()->RemoveFile(ToolFile(name).c_str());
+  // The script runs in the tool's folder.
   if (!ChangeDir(toolFolder_.c_str())) return;
-  for (const std::string& name : cleanupNames_) CurrentEnv()->RemoveFile(name.c_str());
   std::string executable;
   if (!CurrentEnv()->ExecutablePath(&executable)) return;
   std::string folder;

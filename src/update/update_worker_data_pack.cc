@@ -18,33 +18,25 @@ constexpr char kLocalPack[] = "Patch.dat";
 
 int UpdateWorker::RebuildLocalPack() {
   PackMerger merger;
-  uint64_t newPackBytes = 0;
-  const int ready = PrepareLocalPack(&merger, &newPackBytes);
+  LocalPackPlan plan;
+  const int ready = PrepareLocalPack(&merger, &plan, false);
   return ready <= 0 ? ready : WriteLocalPack(&merger);
 }
 
-int UpdateWorker::PrepareLocalPack(PackMerger* merger, uint64_t* newPackBytes) {
+int UpdateWorker::PrepareLocalPack(PackMerger* merger, LocalPackPlan* plan, bool targetShipped) {
   char listName[kNameSize];
-  char dataName[kNameSize];
-  ChangeDir(toolFolder_.c_str());
+  char* dataName = plan->dataName;
   const int members = FindMemberPair("Patch", listName, dataName, kPatchMemberMissing,
                                      update_text::kPatchMemberMissing);
   if (members <= 0) return members;
   ChangeWorkFolder("\\");
-  // Declared in this order so that every return closes the member file and frees the image.
-  MemBlock image;
-  std::unique_ptr<PlatformFile> member;
   merger->SetProgressCallback(&UpdateWorker::MergeProgressThunk, this);
-  ChangeDir("..\\");
-  if (!merger->OpenTarget(kLocalPack, 0)) {
-    Report(false, update_text::kNoLocalPack, kLocalPack);
-    return kNoLocalPack;
+  // A "Patch.dat" the root files bring is checked once it is in place.
+  if (!targetShipped) {
+    if (const int code = OpenLocalPackTarget(merger); code != 0) return code;
   }
-  std::unique_ptr<PlatformFile> target = CurrentEnv()->OpenRead(kLocalPack);
-  const int64_t targetSize = target != nullptr ? target->Size() : -1;
-  target.reset();
-  ChangeDir(toolFolder_.c_str());
-  member = CurrentEnv()->OpenRead(dataName);
+  const std::string memberPath = ToolFile(dataName);
+  std::unique_ptr<PlatformFile> member = CurrentEnv()->OpenRead(memberPath.c_str());
   if (member == nullptr) {
     Report(false, update_text::kPatchFileMissing, dataName);
     return kPatchFileMissing;
@@ -55,43 +47,83 @@ int UpdateWorker::PrepareLocalPack(PackMerger* merger, uint64_t* newPackBytes) {
     return kPatchFileEmpty;
   }
   // A size the system will not tell, or one no single block can hold, cannot be read whole.
+  MemBlock& image = plan->image;
   if (size < 0 || size > INT32_MAX || image.Resize(static_cast<int32_t>(size)) == nullptr ||
       member->Read(image.Data(), static_cast<int32_t>(size)) != size) {
     Report(false, update_text::kPatchFileUnreadable, dataName);
     return kPatchFileShort;
   }
   member.reset();
-  // Packed blocks are copied as they are, so they must be of the codec "Patch.dat" is written
-  // in; and every block must decode. An image that is no pack at all is the merger's to refuse.
+  plan->imageSize = size;
+  // Every block must decode; the codec and the form of the image are checked against the target.
   PackFile update;
-  PackDecodeResult check;
-  check.complete = true;
-  if (update.Open(dataName)) {
-    check = CheckPackDecodes(update);
-    if (check.hasPackedBlock && update.GetCodecType() != merger->TargetCodecType()) {
-      Report(false, update_text::kPatchCodecMismatch, dataName, kLocalPack);
-      return kPatchNotAPack;
-    }
+  if (update.Open(memberPath.c_str())) {
+    const PackDecodeResult check = CheckPackDecodes(update);
+    plan->decodes = check.complete;
+    plan->hasPackedBlock = check.hasPackedBlock;
   }
-  if (!merger->LoadUpdate(image.Data(), size)) {
+  if (!targetShipped) {
+    const int code = LoadLocalPackUpdate(merger, plan);
+    return code == 0 ? 1 : code;
+  }
+  // Without a target yet, the merger only looks at the image's form.
+  PackMerger form;
+  if (!form.LoadUpdate(plan->image.Data(), plan->imageSize)) {
     Report(false, update_text::kPatchFileUnreadable, dataName);
     return kPatchNotAPack;
   }
-  if (!check.complete) {
+  if (!plan->decodes) {
     Report(false, update_text::kPackDamaged, dataName);
     return kPatchNotAPack;
   }
-  // The new pack holds at most the old one and every entry of the update.
-  *newPackBytes =
-      static_cast<uint64_t>(targetSize > 0 ? targetSize : 0) + static_cast<uint64_t>(size);
-  ChangeDir("..\\");
   return 1;
+}
+
+int UpdateWorker::OpenLocalPackTarget(PackMerger* merger) {
+  if (!merger->OpenTarget(GameFile(kLocalPack).c_str(), 0)) {
+    Report(false, update_text::kNoLocalPack, kLocalPack);
+    return kNoLocalPack;
+  }
+  return 0;
+}
+
+int UpdateWorker::LoadLocalPackUpdate(PackMerger* merger, LocalPackPlan* plan) {
+  const char* dataName = plan->dataName;
+  // Packed blocks are copied as they are, so they must be of the codec "Patch.dat" is written in.
+  PackFile update;
+  if (plan->hasPackedBlock && update.Open(ToolFile(dataName).c_str()) &&
+      update.GetCodecType() != merger->TargetCodecType()) {
+    Report(false, update_text::kPatchCodecMismatch, dataName, kLocalPack);
+    return kPatchNotAPack;
+  }
+  if (!merger->LoadUpdate(plan->image.Data(), plan->imageSize)) {
+    Report(false, update_text::kPatchFileUnreadable, dataName);
+    return kPatchNotAPack;
+  }
+  // An image that is no pack at all is the merger's to refuse, above; one whose blocks do not
+  // decode is refused here.
+  if (!plan->decodes) {
+    Report(false, update_text::kPackDamaged, dataName);
+    return kPatchNotAPack;
+  }
+  // A damaged "Patch.dat" is found here, before it is written, not halfway through the merge.
+  if (!merger->CheckTarget()) {
+    Report(false, update_text::kLocalPackDamaged, kLocalPack);
+    return kLocalPackDamaged;
+  }
+  std::unique_ptr<PlatformFile> file = CurrentEnv()->OpenRead(GameFile(kLocalPack).c_str());
+  const int64_t targetSize = file != nullptr ? file->Size() : -1;
+  plan->targetBytes = static_cast<uint64_t>(targetSize > 0 ? targetSize : 0);
+  plan->image.Release();
+  return 0;
 }
 
 int UpdateWorker::WriteLocalPack(PackMerger* merger) {
   Report(true, "%s", update_text::kRebuilding);
-  // The old pack is kept aside (and the step recorded) before the merger may replace it.
-  if ((journal_ != nullptr && !journal_->KeepPack(kLocalPack)) || !merger->WriteMerged()) {
+  // The old pack is kept aside (and the step recorded) before the merger may replace it, and the
+  // step is marked done once it was.
+  if ((journal_ != nullptr && !journal_->KeepPack(kLocalPack)) || !merger->WriteMerged() ||
+      (journal_ != nullptr && !journal_->MarkDone())) {
     Report(false, update_text::kLocalPackNotWritten, kLocalPack);
     return kLocalPackNotWritten;
   }

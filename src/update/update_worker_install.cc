@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kGameRoot[] = "..\\";
+constexpr char kServerIni[] = "Server.Ini";
 // Room kept free beyond the new files: file-system overhead, "Server.Ini" and the journal.
 constexpr uint64_t kSpaceMargin = uint64_t{4} << 20;
 
@@ -25,40 +25,54 @@ int UpdateWorker::InstallPackage() {
   RootFilePlan rootPlan;
   const int root = PrepareRootFiles(&rootPlan);
   if (root < 0) return kRootFilesFailed;
+  // A "Patch.dat" among the root files is the one the update pack is merged into.
+  const bool packShipped = root > 0 && rootPlan.localPackAt >= 0;
   PackMerger merger;
-  uint64_t packBytes = 0;
-  const int patch = PrepareLocalPack(&merger, &packBytes);
+  LocalPackPlan packPlan;
+  const int patch = PrepareLocalPack(&merger, &packPlan, packShipped);
   if (patch < 0) return kDataPackFailed;
-  ChangeDir(toolFolder_.c_str());
-  ChangeDir(kGameRoot);
-  if (const int code = CheckFreeSpace(root > 0 ? rootPlan.bytes : 0, packBytes); code != 0)
-    return code;
 
-  journal_ = std::make_unique<UpdateJournal>(toolFolder_);
+  // Nothing but the versions: one file replaced in one step needs no journal.
+  if (root == 0 && patch == 0) return WriteVersionsFile();
+  journal_ = std::make_unique<UpdateJournal>(folders_);
   UpdateJournal::Versions versions{newVersion_, newAppeVer_, newToolVer_, newRootVer_};
   if (!journal_->Begin(versions)) {
     journal_.reset();
-    // Without a record nothing may change; a package that changes nothing but the versions
-    // goes on as before.
-    if (root > 0 || patch > 0) {
-      Report(false, update_text::kJournalNotWritten, UpdateJournal::kFileName);
-      return root > 0 ? kRootFilesFailed : kDataPackFailed;
-    }
-  }
-  if (root > 0 && WriteRootFiles(rootPlan) != 0) return kRootFilesFailed;
-  if (patch > 0 && WriteLocalPack(&merger) != 0) return kDataPackFailed;
-  if (journal_ != nullptr && !journal_->Commit()) {
     Report(false, update_text::kJournalNotWritten, UpdateJournal::kFileName);
-    return patch > 0 ? kDataPackFailed : kRootFilesFailed;
+    return root > 0 ? kRootFilesFailed : kDataPackFailed;
+  }
+  // Where game files cannot be kept as second names of themselves, each one replaced is copied.
+  uint64_t packBytes = 0;
+  if (patch > 0) {
+    packBytes = (packShipped ? rootPlan.sizes[static_cast<size_t>(rootPlan.localPackAt)]
+                             : packPlan.targetBytes) +
+                static_cast<uint64_t>(packPlan.imageSize);
+  }
+  uint64_t rootBytes = root > 0 ? rootPlan.bytes : 0;
+  if (!journal_->KeepsByLinking(kServerIni)) {
+    rootBytes += root > 0 ? rootPlan.replacedBytes : 0;
+    if (patch > 0) packBytes += packShipped ? 0 : packPlan.targetBytes;
+  }
+  if (const int code = CheckFreeSpace(rootBytes, packBytes); code != 0) return code;
+
+  if (root > 0 && WriteRootFiles(rootPlan) != 0) return kRootFilesFailed;
+  if (packShipped && patch > 0 &&
+      (OpenLocalPackTarget(&merger) != 0 || LoadLocalPackUpdate(&merger, &packPlan) != 0))
+    return kDataPackFailed;
+  if (patch > 0 && WriteLocalPack(&merger) != 0) return kDataPackFailed;
+  if (const int code = WriteVersionsFile(); code != 0) return code;
+  if (!journal_->Commit()) {
+    Report(false, update_text::kJournalNotWritten, UpdateJournal::kFileName);
+    return kVersionsNotWritten;
   }
   return kUpdateOk;
 }
 
 int UpdateWorker::CheckFreeSpace(uint64_t rootBytes, uint64_t packBytes) {
-  const int64_t free = CurrentEnv()->FreeSpace(".");
+  const int64_t free = CurrentEnv()->FreeSpace(folders_.gameRoot().c_str());
   // A system that will not tell: a full disk still fails a write, and the journal undoes it.
   if (free < 0 || (rootBytes == 0 && packBytes == 0)) return 0;
-  // The merge writes the whole new pack before the old one goes; replaced root files stay kept.
+  // The merge writes the whole new pack before the old one goes; replaced files stay kept.
   const uint64_t rootNeed = rootBytes + kSpaceMargin;
   const uint64_t need = rootNeed + packBytes;
   const auto available = static_cast<uint64_t>(free);
@@ -73,10 +87,13 @@ int UpdateWorker::CheckFreeSpace(uint64_t rootBytes, uint64_t packBytes) {
 
 void UpdateWorker::CloseJournal(bool succeeded) {
   if (journal_ == nullptr) return;
-  ChangeDir(toolFolder_.c_str());
-  ChangeDir(kGameRoot);
   ChangeRootPath(".");
   ChangeWorkFolder("\\");
-  if (succeeded || journal_->RollBack()) journal_->Finish();
+  if (succeeded || journal_->RollBack()) {
+    journal_->Finish();
+  } else {
+    // The journal stays for the next start; the player learns now what stands in the way.
+    Report(false, update_text::kRestoreFailed, journal_->failedName().c_str());
+  }
   journal_.reset();
 }

@@ -8,9 +8,8 @@
 #include "base/mem_block.h"
 #include "base/paths.h"
 #include "base/text_utils.h"
-#include "pack/pack_decode_check.h"
-#include "pack/pack_file.h"
 #include "pack/pack_list.h"
+#include "update/folder_name.h"
 #include "update/relative_name.h"
 #include "update/text_list_reader.h"
 #include "update/update_journal.h"
@@ -24,11 +23,39 @@ constexpr size_t kMaxRootChars = 1022;
 constexpr int32_t kCopyChunk = 1 << 16;
 constexpr char kAppeName[] = "Run.dad";
 
-// Streams the open entry into a replacement of `name`: the old file stays as it was unless the
-// whole entry was read and written.
-bool InstallEntry(DataFile& entry, const char* name, MemBlock& chunk) {
-  char path[kPathBufferSize];
-  ResolvePath(path, name);
+// The longest ending the update gives a temporary file beside a game file.
+constexpr size_t kLongestTemporarySuffix = 16;
+static_assert(sizeof ".merge-tmp" <= kLongestTemporarySuffix &&
+              sizeof ".tmp" <= kLongestTemporarySuffix);
+
+// True for the game's own data pack, under any spelling the system takes for it.
+bool IsLocalPackName(const std::string& name) {
+  const std::vector<std::string> parts = FoldedComponents(name);
+  return parts.size() == 1 && parts[0] == "patch.dat";
+}
+
+// Reads the open entry to its end: false when a block cannot be read or decoded.
+bool ReadsWhole(DataFile& entry, MemBlock& chunk) {
+  const int32_t size = entry.Size();
+  int32_t read = 0;
+  while (read < size) {
+    const int32_t want = size - read < kCopyChunk ? size - read : kCopyChunk;
+    if (entry.Read(chunk.Data(), want) != want) return false;
+    read += want;
+  }
+  return true;
+}
+
+// True when the folder a file would be written into is there: the update makes no folders.
+bool FolderOfExists(const std::string& path) {
+  const std::string name = LastComponent(path);
+  if (name.size() >= path.size()) return true;
+  return CurrentEnv()->NameExists(path.substr(0, path.size() - name.size() - 1).c_str());
+}
+
+// Streams the open entry into a replacement of the file at `path`: the old file stays as it was
+// unless the whole entry was read and written.
+bool InstallEntry(DataFile& entry, const char* path, MemBlock& chunk) {
   FileReplacement replacement;
   if (!replacement.Create(path)) return false;
   const int32_t size = entry.Size();
@@ -59,7 +86,7 @@ int UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
   if (members <= 0) return members;
   const char* dataName = plan->dataName;
   TextListReader list;
-  if (!list.Open(listName)) {
+  if (!list.Open(ToolFile(listName).c_str())) {
     Report(false, update_text::kRootListMissing, listName);
     return kRootListUnreadable;
   }
@@ -76,11 +103,16 @@ int UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
     } else {
       newRootVer_ = newVersion_;
     }
-    // A name that would leave the game root is refused before any file is written.
-    if (!IsContainedRelativeName(line.c_str())) {
+    // A name that would leave the game root, reach the update's journal or not fit a path is
+    // refused before any file is written.
+    const std::string inRoot = UpdateFolders::InFolder(line);
+    if (!IsContainedRelativeName(inRoot.c_str()) ||
+        folders_.ReachesToolSubfolder(inRoot, UpdateJournal::kFolderName) ||
+        GameFile(inRoot).size() + kLongestTemporarySuffix >= static_cast<size_t>(kPathBufferSize)) {
       Report(false, update_text::kRootFileNotWritten, dataName, line.c_str());
       return kRootFileNotWritten;
     }
+    if (IsLocalPackName(inRoot)) plan->localPackAt = static_cast<int>(plan->names.size());
     plan->names.push_back(line);
     if (cut) break;
   }
@@ -88,29 +120,45 @@ int UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
   PackList packs;
   DataFile entry;
   if (!OpenRootPack(&packs, dataName)) return kRootPackUnreadable;
-  // Every file must be there and every block readable before the first one is written.
+  MemBlock chunk;
+  if (!plan->names.empty() && chunk.Resize(kCopyChunk) == nullptr) {
+    Report(false, update_text::kRootFileNotWritten, dataName, plan->names.front().c_str());
+    return kRootFileNotWritten;
+  }
+  Env* env = CurrentEnv();
+  // Every file must be there, every block of it readable and its folder in the game root before
+  // the first one is written. Entries the list does not name are not looked at.
   for (const std::string& name : plan->names) {
     if (!entry.Open(name.c_str())) {
       Report(false, update_text::kRootEntryMissing, dataName, name.c_str());
       return kRootEntryMissing;
     }
     const int32_t size = entry.Size();
-    if (size > 0) plan->bytes += static_cast<uint64_t>(size);
+    if (size < 0 || !ReadsWhole(entry, chunk)) {
+      Report(false, update_text::kPackDamaged, dataName);
+      return kRootPackUnreadable;
+    }
     entry.Close();
-  }
-  PackFile pack;
-  if (!pack.Open(dataName) || !CheckPackDecodes(pack).complete) {
-    Report(false, update_text::kPackDamaged, dataName);
-    return kRootPackUnreadable;
+    plan->sizes.push_back(static_cast<uint64_t>(size));
+    plan->bytes += static_cast<uint64_t>(size);
+    const std::string path = GameFile(name);
+    if (!FolderOfExists(path)) {
+      Report(false, update_text::kRootFileNotWritten, dataName, name.c_str());
+      return kRootFileNotWritten;
+    }
+    if (std::unique_ptr<PlatformFile> old = env->OpenRead(path.c_str())) {
+      const int64_t oldSize = old->Size();
+      if (oldSize > 0) plan->replacedBytes += static_cast<uint64_t>(oldSize);
+    }
   }
   return 1;
 }
 
-// Opens the root data pack, relative to the current directory, as the only source of files.
+// Opens the root data pack of the tool folder as the only source of files.
 bool UpdateWorker::OpenRootPack(PackList* packs, const char* dataName) {
   ChangeRootPath(".");
   ChangeWorkFolder("\\");
-  if (!packs->OpenPack(dataName, 0)) {
+  if (!packs->OpenPack(ToolFile(dataName).c_str(), 0)) {
     Report(false, update_text::kRootPackUnreadable, dataName);
     return false;
   }
@@ -121,7 +169,6 @@ bool UpdateWorker::OpenRootPack(PackList* packs, const char* dataName) {
 int UpdateWorker::WriteRootFiles(const RootFilePlan& plan) {
   const char* dataName = plan.dataName;
   const std::vector<std::string>& rootNames = plan.names;
-  ChangeDir(toolFolder_.c_str());
   PackList packs;
   DataFile entry;
   if (!OpenRootPack(&packs, dataName)) return kRootPackUnreadable;
@@ -136,15 +183,16 @@ int UpdateWorker::WriteRootFiles(const RootFilePlan& plan) {
   const int base = Position();
   float sum = 0.0f;
   for (const std::string& name : rootNames) {
-    ChangeDir(toolFolder_.c_str());
     if (!entry.Open(name.c_str())) {
       Report(false, update_text::kRootEntryMissing, dataName, name.c_str());
       return kRootEntryMissing;
     }
-    ChangeDir("..\\");
-    // The file in the way is kept aside (and the step recorded) before it is replaced.
-    if ((journal_ != nullptr && !journal_->KeepFile(name.c_str())) ||
-        !InstallEntry(entry, name.c_str(), chunk)) {
+    // The file in the way is kept aside (and the step recorded) before it is replaced, and the
+    // step is marked done once it was.
+    const std::string inRoot = UpdateFolders::InFolder(name);
+    if ((journal_ != nullptr && !journal_->KeepFile(inRoot.c_str())) ||
+        !InstallEntry(entry, GameFile(inRoot).c_str(), chunk) ||
+        (journal_ != nullptr && !journal_->MarkDone())) {
       Report(false, update_text::kRootFileNotWritten, dataName, name.c_str());
       return kRootFileNotWritten;
     }

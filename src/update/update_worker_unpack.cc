@@ -6,8 +6,10 @@
 #include "base/file_source.h"
 #include "base/paths.h"
 #include "pack/pack_list.h"
+#include "update/folder_name.h"
 #include "update/relative_name.h"
 #include "update/text_list_reader.h"
+#include "update/update_journal.h"
 #include "update/update_texts.h"
 #include "update/update_worker.h"
 
@@ -21,6 +23,11 @@ bool IsSkippedMemberLine(const std::string& line) {
   return line == "." || line == "?" || line == "*";
 }
 
+// True when a name of the tool folder leads into the journal's folder.
+bool IsJournalFolderName(const std::string& name) {
+  return MayLeadInto(FoldedComponents(name), FoldedComponents(UpdateJournal::kFolderName));
+}
+
 }  // namespace
 
 int UpdateWorker::UnpackPackage() {
@@ -28,7 +35,7 @@ int UpdateWorker::UnpackPackage() {
   // the package) and the file list, in this order.
   TextListReader fileList;
   TextListReader versionFile;
-  if (!versionFile.Open(kVersionFile)) {
+  if (!FixFolders() || !versionFile.Open(ToolFile(kVersionFile).c_str())) {
     Report(false, "%s", update_text::kNoVersionInfo);
     return kNoVersionFile;
   }
@@ -50,12 +57,13 @@ int UpdateWorker::UnpackPackage() {
   char packageName[kNameSize];
   std::snprintf(packageName, sizeof packageName, "ManualUpdate_%04d_to_%04d.mup", newVersion_ - 1,
                 newVersion_);
-  if (!FileExists(packageName)) {
+  const std::string packagePath = ToolFile(packageName);
+  if (!FileExists(packagePath.c_str())) {
     Report(false, "%s", update_text::kNoPackageData);
     return kNoPackage;
   }
   cleanupNames_.emplace_back(packageName);
-  if (!fileList.Open(kFileList)) {
+  if (!fileList.Open(ToolFile(kFileList).c_str())) {
     Report(false, "%s", update_text::kNoFileList);
     return kNoFileList;
   }
@@ -71,8 +79,10 @@ int UpdateWorker::UnpackPackage() {
        ++lines) {
     if (line.empty()) break;
     if (IsSkippedMemberLine(line)) continue;
-    // A name that would leave the tool's folder is refused before anything is taken out.
-    if (!IsContainedRelativeName(line.c_str())) {
+    // A name that would leave the tool's folder, or reach the update's journal, is refused before
+    // anything is taken out.
+    if (!IsContainedRelativeName(UpdateFolders::InFolder(line).c_str()) ||
+        IsJournalFolderName(line)) {
       Report(false, update_text::kMemberNotWritten, line.c_str());
       return kMemberNotWritten;
     }
@@ -85,7 +95,7 @@ int UpdateWorker::UnpackPackage() {
   DataFile member;
   ChangeRootPath(".");
   ChangeWorkFolder("\\");
-  if (!packs.OpenPack(packageName, 0)) {
+  if (!packs.OpenPack(packagePath.c_str(), 0)) {
     Report(false, "%s", update_text::kNoFileList);
     return kPackageNotAPack;
   }
@@ -95,7 +105,7 @@ int UpdateWorker::UnpackPackage() {
       Report(false, update_text::kMemberMissing, name.c_str());
       return kMemberMissing;
     }
-    if (!member.SaveToDisk(name.c_str())) {
+    if (!member.SaveToDisk(ToolFile(name).c_str())) {
       Report(false, update_text::kMemberNotWritten, name.c_str());
       return kMemberNotWritten;
     }

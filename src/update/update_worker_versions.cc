@@ -1,7 +1,9 @@
 // The installed versions: read from "Server.Ini" and "Update.Ini", written back into "Server.Ini".
+#include "base/file_source.h"
 #include "base/ini_file.h"
 #include "base/paths.h"
 #include "platform/env.h"
+#include "update/update_journal.h"
 #include "update/update_texts.h"
 #include "update/update_worker.h"
 
@@ -28,8 +30,9 @@ const char* VersionKey(VersionKind kind) {
 }  // namespace
 
 bool UpdateWorker::ReadVersions() {
+  if (!FixFolders()) return false;
   IniFile server;
-  if (!server.Load(kServerIni)) {
+  if (!server.Load(GameFile(kServerIni).c_str())) {
     Report(false, update_text::kCannotOpenFile, kServerIni);
     return false;
   }
@@ -43,7 +46,7 @@ bool UpdateWorker::ReadVersions() {
     return false;
   }
   IniFile update;
-  if (!update.Load(kUpdateIni)) {
+  if (!update.Load(GameFile(kUpdateIni).c_str())) {
     Report(false, update_text::kCannotOpenFile, kUpdateIni);
     return false;
   }
@@ -57,63 +60,68 @@ bool UpdateWorker::ReadVersions() {
 }
 
 bool UpdateWorker::WriteVersion(VersionKind kind, int32_t value) {
+  const VersionWrite write{kind, value};
+  return StoreVersions(&write, 1) >= 0;
+}
+
+int UpdateWorker::StoreVersions(const VersionWrite* writes, int count) {
+  if (!FixFolders()) return -1;
   ChangeRootPath(".");
   ChangeWorkFolder("\\");
+  // The game's own file, even while a stage still reads from the package's packs.
+  SelectFileSource(kDiskOnly);
+  const std::string path = GameFile(kServerIni);
   IniFile server;
-  if (!server.Load(kServerIni)) {
-    if (CurrentEnv()->OpenAlways(kServerIni) == nullptr) {
+  if (!server.Load(path.c_str())) {
+    if (CurrentEnv()->OpenAlways(path.c_str()) == nullptr) {
       ShowBox(update_text::kCannotOpenForWrite, "", UpdateUi::BoxIcon::kNone);
-      return false;
+      return -1;
     }
-    if (!server.Load(kServerIni)) {
+    if (!server.Load(path.c_str())) {
       ShowBox(update_text::kStillNotFound, "", UpdateUi::BoxIcon::kNone);
-      return false;
+      return -1;
     }
   }
-  const char* key = VersionKey(kind);
-  if (key != nullptr) server.SetInt(kEnvironment, key, value);
-  server.Save(kServerIni);
-  return true;
-}
-
-namespace {
-
-struct VersionWrite {
-  VersionKind kind;
-  int32_t value;
-};
-
-// True when "Server.Ini" holds every value above 0.
-bool VersionsStored(const VersionWrite (&writes)[4]) {
-  IniFile server;
-  if (!server.Load(kServerIni)) return false;
-  for (const VersionWrite& write : writes) {
-    int32_t stored = -1;
-    server.GetInt(kEnvironment, VersionKey(write.kind), -1, &stored);
-    if (write.value > 0 && stored != write.value) return false;
+  for (int i = 0; i < count; ++i) {
+    const char* key = VersionKey(writes[i].kind);
+    if (key != nullptr) server.SetInt(kEnvironment, key, writes[i].value);
   }
-  return true;
+  // The file is replaced whole, or stays as it was.
+  return server.Save(path.c_str()) != 0 ? 1 : 0;
 }
-
-}  // namespace
 
 bool UpdateWorker::WriteNewVersions(int32_t version, int32_t appeVer, int32_t toolVer,
                                     int32_t rootVer) {
-  const VersionWrite writes[4] = {{VersionKind::kVersion, version},
-                                  {VersionKind::kAppeVer, appeVer},
-                                  {VersionKind::kToolVer, toolVer},
-                                  {VersionKind::kRootVer, rootVer}};
-  for (const VersionWrite& write : writes) {
-    if (write.value > 0) WriteVersion(write.kind, write.value);
+  // The success path's order; only values above 0 are written, all in one replacement of the
+  // file, so that it never holds some of them.
+  const VersionWrite all[4] = {{VersionKind::kVersion, version},
+                               {VersionKind::kAppeVer, appeVer},
+                               {VersionKind::kToolVer, toolVer},
+                               {VersionKind::kRootVer, rootVer}};
+  VersionWrite writes[4];
+  int count = 0;
+  for (const VersionWrite& write : all) {
+    if (write.value > 0) writes[count++] = write;
   }
-  // WriteVersion does not look at the save; the file read back tells whether all arrived. A
-  // save that failed in passing is tried once more, all keys at once and without the boxes the
-  // user has seen already.
-  if (VersionsStored(writes)) return true;
-  IniFile server;
-  if (!server.Load(kServerIni)) return false;
-  for (const VersionWrite& write : writes) {
-    if (write.value > 0) server.SetInt(kEnvironment, VersionKey(write.kind), write.value);
+  return StoreVersions(writes, count) > 0;
+}
+
+int UpdateWorker::WriteVersionsFile() {
+  // "Server.Ini" is one more game file of the update: kept before it changes, put back with the
+  // rest when it cannot be written.
+  if (journal_ != nullptr && !journal_->KeepFile(kServerIni)) {
+    Report(false, update_text::kLocalPackNotWritten, kServerIni);
+    return kVersionsNotWritten;
   }
-  return server.Save(kServerIni) != 0 && VersionsStored(writes);
+  if (!WriteNewVersions(newVersion_, newAppeVer_, newToolVer_, newRootVer_)) {
+    // A missing file may have been created on the way: the step is undone with the rest.
+    if (journal_ != nullptr) journal_->MarkDone();
+    Report(false, update_text::kLocalPackNotWritten, kServerIni);
+    return kVersionsNotWritten;
+  }
+  if (journal_ != nullptr && !journal_->MarkDone()) {
+    Report(false, update_text::kJournalNotWritten, UpdateJournal::kFileName);
+    return kVersionsNotWritten;
+  }
+  return kUpdateOk;
 }

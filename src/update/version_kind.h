@@ -8,3 +8,9 @@ enum class VersionKind : int32_t {
   kToolVer = 2,  // "Update ToolVer"
   kAppeVer = 3,  // "Update AppeVer"
 };
+
+// One key to write, with its value; values of 0 and below are not written.
+struct VersionWrite {
+  VersionKind kind;
+  int32_t value;
+};

@@ -86,7 +86,8 @@ TEST_F(UpdateTest, VanishedToolFolderFailsWithoutDeletingInTheGameRoot) {
   };
   const int code = RunUpdate();
   if (renameRefused) GTEST_SKIP() << "the system does not let the current folder vanish";
-  EXPECT_EQ(code, -1);
+  // Without its folder the tool cannot name the game root: it stops at the version check.
+  EXPECT_EQ(code, 1);
   EXPECT_TRUE(game_.Exists("ManualUpateVer.txt"));
   EXPECT_TRUE(CleanupRequests().empty());
 }
@@ -112,18 +113,22 @@ TEST_F(UpdateTest, WriteVersionThatCannotCreateTheFileSaysSo) {
   EXPECT_EQ(ui_.events, std::vector<std::string>{"plain box |" + Gbk("打不开文件写入")});
 }
 
-TEST_F(UpdateTest, FailingWriteBackStillEndsWithSuccess) {
+TEST_F(UpdateTest, AVersionWriteThatFailsIsAFailedUpdate) {
   game_.WritePackage(125, {}, {""});
+  const std::string serverBefore = game_.Read("Server.Ini");
   // Server.Ini reads fine for the version check but cannot be rewritten or recreated.
   auto reads = std::make_shared<int>(0);
   env_.refuseOpen = [reads](const char* path) {
     return std::string(path).find("Server.Ini") != std::string::npos && ++*reads > 1;
   };
-  EXPECT_EQ(RunUpdate(), 0);
-  const std::vector<std::string> expected = {"plain box |" + Gbk("打不开文件写入"), "pos 100",
-                                             Status("更新成功, 当前版本为:125."), Box("更新成功！"),
-                                             "close"};
+  EXPECT_EQ(RunUpdate(), -16);
+  EXPECT_EQ(worker_->exitCode(), 1);
+  const std::vector<std::string> expected = {
+      "plain box |" + Gbk("打不开文件写入"), Box("写入Server.Ini 失败！"),
+      Status("更新失败, 错误代码-16."), Box("更新失败！"), "close"};
   EXPECT_EQ(EventsFrom("plain box"), expected);
+  env_.refuseOpen = nullptr;
+  EXPECT_EQ(game_.Read("Server.Ini"), serverBefore);
 }
 
 }  // namespace

@@ -203,8 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, UpdateFailureTest,
                                                  // The list exists, but opening it for reading
                                                  // fails after the first look.
                                                  auto opens = std::make_shared<int>(0);
-                                                 env.refuseOpen = [opens](const char* path) {
-                                                   return std::string(path) == "Root_0125.pls" &&
+                                                 env.refuseRead = [opens](const char* path) {
+                                                   return NamesFile(path, "Root_0125.pls") &&
                                                           ++*opens > 1;
                                                  };
                                                },
@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, UpdateFailureTest,
                                                        [](GameFolder& g, SleepRecordingEnv& env) {
                                                          Package(g, PatchOk());
                                                          env.refuseOpen = [](const char* path) {
-                                                           return std::string(path) == "Patch.dat";
+                                                           return NamesFile(path, "Patch.dat");
                                                          };
                                                        },
                                                        -15,
@@ -325,8 +325,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, UpdateFailureTest,
                                                [](GameFolder& g, SleepRecordingEnv& env) {
                                                  Package(g, PatchOk());
                                                  auto opens = std::make_shared<int>(0);
-                                                 env.refuseOpen = [opens](const char* path) {
-                                                   return std::string(path) == "Patch_0125.dat" &&
+                                                 env.refuseRead = [opens](const char* path) {
+                                                   return NamesFile(path, "Patch_0125.dat") &&
                                                           ++*opens > 1;
                                                  };
                                                },

@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](GameFolder& g, SleepRecordingEnv& env) {
                                   Put(g, RootMembers(125, {"A.dll"}, {{"A.dll", "a"}}));
                                   auto opens = std::make_shared<int>(0);
-                                  env.refuseOpen = [opens](const char* path) {
-                                    return std::string(path) == "Root_0125.pls" && ++*opens > 1;
+                                  env.refuseRead = [opens](const char* path) {
+                                    return NamesFile(path, "Root_0125.pls") && ++*opens > 1;
                                   };
                                 },
                                 true, -22, "找不到文件Root_0125.pls， 无法继续解压！"},
@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](GameFolder& g, SleepRecordingEnv& env) {
                                   Put(g, PatchMembers(125, {{"data\\old.txt", "new"}}));
                                   auto opens = std::make_shared<int>(0);
-                                  env.refuseOpen = [opens](const char* path) {
-                                    return std::string(path) == "Patch_0125.dat" && ++*opens > 1;
+                                  env.refuseRead = [opens](const char* path) {
+                                    return NamesFile(path, "Patch_0125.dat") && ++*opens > 1;
                                   };
                                 },
                                 false, -33, "更新包文件缺失 Patch_0125.dat！"},

@@ -18,9 +18,9 @@ class ShortReadFile final : public PlatformFile {
 }  // namespace
 
 std::unique_ptr<PlatformFile> SleepRecordingEnv::OpenRead(const char* path) {
-  if (refuseOpen && refuseOpen(path)) return nullptr;
+  if ((refuseOpen && refuseOpen(path)) || (refuseRead && refuseRead(path))) return nullptr;
   std::unique_ptr<PlatformFile> file = target()->OpenRead(path);
-  if (file != nullptr && !shortReadPath.empty() && shortReadPath == path) {
+  if (file != nullptr && !shortReadPath.empty() && NamesFile(path, shortReadPath)) {
     return std::make_unique<ShortReadFile>(std::move(file));
   }
   return file;

@@ -1,9 +1,21 @@
 #pragma once
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/env_wrapper.h"
+
+// True when `path` names the file `name`: the name alone, or a path that ends in a separator and
+// the name.
+inline bool NamesFile(const char* path, const std::string& name) {
+  const std::string text = path != nullptr ? path : "";
+  if (text == name) return true;
+  if (text.size() <= name.size()) return false;
+  const char separator = text[text.size() - name.size() - 1];
+  return (separator == '\\' || separator == '/') &&
+         text.compare(text.size() - name.size(), name.size(), name) == 0;
+}
 
 // The platform's environment (or another) whose sleeps are recorded instead of waited for. A hook
 // may stand in for a sleep (to block a worker at a known point, say). Faults on demand: opens
@@ -17,7 +29,9 @@ class SleepRecordingEnv final : public EnvWrapper {
 
   // Called with the path of every open; true refuses it.
   std::function<bool(const char* path)> refuseOpen;
-  // Every read of a file opened by exactly this path gives half of what was asked.
+  // The same for opens for reading only.
+  std::function<bool(const char* path)> refuseRead;
+  // Every read of a file opened by this name (NamesFile) gives half of what was asked.
   std::string shortReadPath;
   bool failRename = false;
 
