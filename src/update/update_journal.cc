@@ -95,16 +95,17 @@ bool UpdateJournal::Begin(const Versions& versions) {
                     versions.appeVer, versions.toolVer, versions.rootVer);
   // The header comes into being whole and durable, or not at all.
   FileReplacement replacement;
-  if (!replacement.Create(path_.c_str()) || !replacement.Write(header, length) ||
-      !replacement.Commit())
-    return false;
-  file_ = env->OpenAlways(path_.c_str());
-  if (file_ == nullptr || file_->Seek(0, 2) != length) {
+  if (replacement.Create(path_.c_str()) && replacement.Write(header, length) &&
+      replacement.Commit()) {
+    file_ = env->OpenAlways(path_.c_str());
+    if (file_ != nullptr && file_->Seek(0, 2) == length) return true;
     file_.reset();
     env->RemoveFile(path_.c_str());
-    return false;
   }
-  return true;
+  // Nothing is left of a journal that never began (a folder an earlier one left with files in it
+  // stays).
+  env->RemoveFolder(folder_.c_str());
+  return false;
 }
 
 bool UpdateJournal::AppendLine(const std::string& line) {

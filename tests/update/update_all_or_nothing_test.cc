@@ -15,23 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Members = GameFolder::Members;
-using Tree = std::map<std::string, std::string>;
+using Tree = GameFolder::Tree;
 
-// Every file of the game root but the tool's folder, by its path below the root.
-Tree Snapshot(GameFolder& game) {
-  Tree tree;
-  const fs::path root = game.dir().path();
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
-       ++it) {
-    const std::string name = fs::relative(it->path(), root).generic_string();
-    if (name == "Tool") {
-      it.disable_recursion_pending();
-      continue;
-    }
-    if (it->is_regular_file()) tree[name] = game.Read(name);
-  }
-  return tree;
-}
+Tree Snapshot(GameFolder& game) { return game.Snapshot(); }
 
 // A package that replaces a root file, adds two, and replaces and adds pack entries.
 void WriteTestPackage(GameFolder& game) {

@@ -30,8 +30,7 @@ TEST_P(UpdateFailureTest, ReportsItsCodeAndLeavesTheGameAsItWas) {
   const FailureCase& c = GetParam();
   game_.Write("Game.exe", "old game");
   c.setUp(game_, env_);
-  const std::string patchBefore = game_.Read("Patch.dat");
-  const std::string serverBefore = game_.Read("Server.Ini");
+  const GameFolder::Tree before = game_.Snapshot();
   EXPECT_EQ(RunUpdate(), c.code);
   EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kFailed);
   EXPECT_EQ(worker_->exitCode(), 1);
@@ -42,8 +41,11 @@ TEST_P(UpdateFailureTest, ReportsItsCodeAndLeavesTheGameAsItWas) {
       "close",
   };
   EXPECT_EQ(EventsFrom(Box(c.message)), expected) << ::testing::PrintToString(ui_.boxes);
-  EXPECT_EQ(game_.Read("Patch.dat"), patchBefore);
-  EXPECT_EQ(game_.Read("Server.Ini"), serverBefore);
+  // Every file of the game root as it was, none added, none removed; no record left behind.
+  env_.refuseOpen = nullptr;
+  env_.refuseRead = nullptr;
+  EXPECT_EQ(game_.Snapshot(), before);
+  EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
   // The clean-up ran: nothing named in the list is left in the tool's folder.
   for (const std::string& name : worker_->cleanupNames())
     EXPECT_FALSE(game_.ToolExists(name)) << name;
@@ -53,6 +55,29 @@ TEST_P(UpdateFailureTest, ReportsItsCodeAndLeavesTheGameAsItWas) {
 
 // The package files as the update finds them: a version file, a file list and the package.
 void Package(GameFolder& game, const Members& members) { game.WritePackage(125, members); }
+
+constexpr char kLocalPackDamaged[] = "游戏根目录下的Patch.dat已损坏， 无法完成写入操作！";
+
+// A "Patch.dat" of several entries whose last third is gone.
+void CutLocalPack(GameFolder& game) {
+  Members entries = {{"data\\old.txt", "old entry"}};
+  for (int i = 0; i < 6; ++i)
+    entries.push_back({"data\\kept" + std::to_string(i) + ".txt", std::string(3000, 'k')});
+  std::string pack = NamedPack(entries);
+  pack.resize(pack.size() * 2 / 3);
+  game.Write("Patch.dat", pack);
+}
+
+// A root file named into the tool folder's journal folder: refused before anything changes.
+FailureCase JournalNameCase(const char* label, const std::string& name) {
+  return FailureCase{label,
+                     [name](GameFolder& g, SleepRecordingEnv&) {
+                       Package(g, RootMembers(125, {name}, {{name, "MWJOURNAL2 125 -1 -1 -1\n"}}));
+                     },
+                     -14, "保存数据包Root_0125.dat中文件 " + name + " 失败！"};
+}
+
+std::string LongName() { return std::string(300, 'n') + ".dll"; }
 
 std::string ShortOf(std::string bytes, size_t cut) {
   bytes.resize(bytes.size() - cut);
@@ -380,7 +405,92 @@ INSTANTIATE_TEST_SUITE_P(Codes, UpdateFailureTest,
                                                        },
                                                        -15,
                                                        "无法写入更新记录Journal.txt， "
-                                                       "无法继续解压！"}),
+                                                       "无法继续解压！"},
+                                           // A "Patch.dat" cut short (by a disk error, an
+                                           // earlier crash) is found before the first change,
+                                           // with root files or without.
+                                           FailureCase{"LocalPackCutShort",
+                                                       [](GameFolder& g, SleepRecordingEnv&) {
+                                                         CutLocalPack(g);
+                                                         Package(g, PatchOk());
+                                                       },
+                                                       -15, kLocalPackDamaged},
+                                           FailureCase{"LocalPackCutShortRootListEmpty",
+                                                       [](GameFolder& g, SleepRecordingEnv&) {
+                                                         CutLocalPack(g);
+                                                         Members members = RootMembers(
+                                                             125, {"", "Game.exe"},
+                                                             {{"Game.exe", "new game"}});
+                                                         for (const auto& m : PatchOk())
+                                                           members.push_back(m);
+                                                         Package(g, members);
+                                                       },
+                                                       -15, kLocalPackDamaged},
+                                           // Root names that lead into the update's journal, under
+                                           // any spelling the system takes for it.
+                                           JournalNameCase("JournalByItsName",
+                                                           "Tool\\UpdateBackup\\Journal.txt"),
+                                           JournalNameCase("JournalOtherCase",
+                                                           "tool\\UPDATEBACKUP\\journal.TXT"),
+                                           JournalNameCase("JournalTrailingDot",
+                                                           "Tool.\\UpdateBackup. \\Journal.txt"),
+                                           JournalNameCase("JournalShortName",
+                                                           "TOOL~1\\UPDATE~1\\Journal.txt"),
+                                           JournalNameCase("JournalLeadingBackslash",
+                                                           "\\Tool\\.\\UpdateBackup\\0.kept"),
+                                           FailureCase{"JournalAsMember",
+                                                       [](GameFolder& g, SleepRecordingEnv&) {
+                                                         g.WritePackage(
+                                                             125,
+                                                             {{"UpdateBackup\\Journal.txt",
+                                                               "MWJOURNAL2 125 -1 -1 -1\n"}});
+                                                       },
+                                                       -13,
+                                                       "更新包提取文件UpdateBackup\\Journal."
+                                                       "txt失败， 更新失败！"},
+                                           // The root files come first: when both stages would
+                                           // fail, theirs is the code shown.
+                                           FailureCase{"RootAndPatchBothFail",
+                                                       [](GameFolder& g, SleepRecordingEnv&) {
+                                                         Members members = RootMembers(
+                                                             125, {"no\\A.dll"},
+                                                             {{"no\\A.dll", "a"}});
+                                                         for (const auto& m : PatchOk())
+                                                           members.push_back(m);
+                                                         Package(g, members);
+                                                         std::remove(
+                                                             (g.dir().path() + "/Patch.dat")
+                                                                 .c_str());
+                                                       },
+                                                       -14,
+                                                       "保存数据包Root_0125.dat中文件 no\\A.dll "
+                                                       "失败！"},
+                                           // A name too long for a path is refused, never cut to
+                                           // one that names another file.
+                                           FailureCase{"RootNameTooLong",
+                                                       [](GameFolder& g, SleepRecordingEnv&) {
+                                                         Package(g, RootMembers(
+                                                                        125, {LongName()},
+                                                                        {{LongName(), "x"}}));
+                                                       },
+                                                       -14,
+                                                       // The box holds 255 bytes of it.
+                                                       "保存数据包Root_0125.dat中文件 " +
+                                                           LongName().substr(0, 225)},
+                                           // The versions are the update's last step: when
+                                           // "Server.Ini" cannot be written, everything goes back.
+                                           FailureCase{"VersionsNotWritten",
+                                                       [](GameFolder& g, SleepRecordingEnv& env) {
+                                                         Members members = RootOk();
+                                                         for (const auto& m : PatchOk())
+                                                           members.push_back(m);
+                                                         Package(g, members);
+                                                         env.refuseOpen = [](const char* path) {
+                                                           return NamesFile(path,
+                                                                            "Server.Ini.tmp");
+                                                         };
+                                                       },
+                                                       -16, "写入Server.Ini 失败！"}),
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
                            return std::string(info.param.label);
                          });

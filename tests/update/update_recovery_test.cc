@@ -150,13 +150,19 @@ TEST_F(RecoveryTest, AFailedMergeTakesTheRootFilesBack) {
 }
 
 // The system reports a chosen free space on every volume.
+// A disk with this much room, on a volume with or without hard links (FAT32, exFAT).
 class SmallDiskEnv final : public EnvWrapper {
  public:
-  explicit SmallDiskEnv(Env* base, int64_t bytes) : EnvWrapper(base), bytes_(bytes) {}
+  SmallDiskEnv(Env* base, int64_t bytes, bool links)
+      : EnvWrapper(base), bytes_(bytes), links_(links) {}
   int64_t FreeSpace(const char*) override { return bytes_; }
+  bool HardLink(const char* existing, const char* link) override {
+    return links_ && EnvWrapper::HardLink(existing, link);
+  }
 
  private:
   int64_t bytes_;
+  bool links_;
 };
 
 struct SpaceCase {
@@ -166,6 +172,8 @@ struct SpaceCase {
   int64_t free;
   int code;
   std::string message;  // empty: the update succeeds
+  bool links = true;
+  size_t oldGameBytes = 0;  // the size of the Game.exe in place; "old game" when 0
 };
 
 void PrintTo(const SpaceCase& c, std::ostream* out) { *out << c.label; }
@@ -178,10 +186,9 @@ TEST_P(FreeSpaceTest, AFullDiskIsFoundBeforeAnythingChanges) {
   if (c.root) members = RootMembers(125, {"Game.exe"}, {{"Game.exe", std::string(1 << 20, 'g')}});
   if (c.patch) members = Join(members, PatchMembers(125, {{"data\\old.txt", "replaced"}}));
   game_.WritePackage(125, members);
-  game_.Write("Game.exe", "old game");
-  const std::string patch = game_.Read("Patch.dat");
-  const std::string server = game_.Read("Server.Ini");
-  SmallDiskEnv disk(&env_, c.free);
+  game_.Write("Game.exe", c.oldGameBytes == 0 ? "old game" : std::string(c.oldGameBytes, 'o'));
+  const GameFolder::Tree before = game_.Snapshot();
+  SmallDiskEnv disk(&env_, c.free, c.links);
   ScopedEnv scoped(&disk);
 
   EXPECT_EQ(RunUpdate(), c.code);
@@ -190,9 +197,8 @@ TEST_P(FreeSpaceTest, AFullDiskIsFoundBeforeAnythingChanges) {
     return;
   }
   EXPECT_EQ(ui_.boxes.front(), Gbk(c.message));
-  EXPECT_EQ(game_.Read("Game.exe"), "old game");
-  EXPECT_EQ(game_.Read("Patch.dat"), patch);
-  EXPECT_EQ(game_.Read("Server.Ini"), server);
+  EXPECT_EQ(game_.Snapshot(), before);
+  EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,7 +211,12 @@ INSTANTIATE_TEST_SUITE_P(
         SpaceCase{"PackOnly", false, true, 1 << 20, -15,
                   "游戏根目录所在磁盘空间不足（需要4.0 MB， 剩余1.0 MB）， 无法继续解压！"},
         SpaceCase{"EnoughRoom", true, true, 6 << 20, 0, ""},
-        SpaceCase{"SystemWillNotTell", true, true, -1, 0, ""}),
+        SpaceCase{"SystemWillNotTell", true, true, -1, 0, ""},
+        // Without hard links every file replaced is kept as a copy, and that takes room too.
+        SpaceCase{"KeptByLinks", true, true, 6 << 20, 0, "", true, 2 << 20},
+        SpaceCase{"KeptAsCopies", true, true, 6 << 20, -14,
+                  "游戏根目录所在磁盘空间不足（需要7.0 MB， 剩余6.0 MB）， 无法继续解压！", false,
+                  2 << 20}),
     [](const ::testing::TestParamInfo<SpaceCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -55,6 +55,22 @@ GameFolder::GameFolder() {
   std::remove((dir_.path() + "/Tool/.keep").c_str());
 }
 
+GameFolder::Tree GameFolder::Snapshot() const {
+  namespace fs = std::filesystem;
+  Tree tree;
+  const fs::path root = dir_.path();
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string name = fs::relative(it->path(), root).generic_string();
+    if (name == "Tool") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file()) tree[name] = Read(name);
+  }
+  return tree;
+}
+
 void GameFolder::EnterTool() const {
   if (::chdir(ToolPath().c_str()) != 0) std::perror("chdir");
 }

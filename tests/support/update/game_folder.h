@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@ class GameFolder {
  public:
   static constexpr int kInstalled = 124;
   using Members = std::vector<std::pair<std::string, std::string>>;
+  // Files by their path below the game root ('/' separated), with their bytes.
+  using Tree = std::map<std::string, std::string>;
 
   GameFolder();
 
@@ -33,6 +36,9 @@ class GameFolder {
   bool ToolExists(const std::string& name) const { return dir_.Exists("Tool/" + name); }
   // In the system's own form (on Windows with '\\'), as the current directory reads back.
   std::string ToolPath() const { return (std::filesystem::path(dir_.path()) / "Tool").string(); }
+
+  // Every file of the game root but those of the tool's folder.
+  Tree Snapshot() const;
 
   // Makes the tool's folder the current directory, as the tool is started (before the worker is
   // constructed).

@@ -34,12 +34,19 @@ class SleepRecordingEnv final : public EnvWrapper {
   // Every read of a file opened by this name (NamesFile) gives half of what was asked.
   std::string shortReadPath;
   bool failRename = false;
+  // A file held open by another program, as Windows keeps it: it can be neither replaced, renamed
+  // nor deleted while the predicate says so.
+  std::function<bool(const char* path)> holdOpen;
 
   std::unique_ptr<PlatformFile> OpenRead(const char* path) override;
   std::unique_ptr<PlatformFile> Create(const char* path) override;
   std::unique_ptr<PlatformFile> OpenAlways(const char* path) override;
   bool RenameReplace(const char* from, const char* to) override {
+    if (holdOpen && (holdOpen(from) || holdOpen(to))) return false;
     return !failRename && target()->RenameReplace(from, to);
+  }
+  bool RemoveFile(const char* path) override {
+    return !(holdOpen && holdOpen(path)) && target()->RemoveFile(path);
   }
   bool ExecutablePath(std::string* out) override;
   void SleepMs(int milliseconds) override;
