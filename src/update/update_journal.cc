@@ -24,6 +24,10 @@ constexpr int kMaxSlot = 1 << 20;
 
 bool FileThere(const char* path) { return CurrentEnv()->OpenRead(path) != nullptr; }
 
+// True when the name is taken, whether or not the file can be read: a read that fails is no
+// proof that a file is missing.
+bool NameTaken(const std::string& path) { return CurrentEnv()->NameExists(path.c_str()); }
+
 // A decimal number (with an optional '-') from *p up to the next blank; false when there is none.
 bool ParseNumber(const char** p, int64_t* out) {
   const char* s = *p;
@@ -74,7 +78,7 @@ UpdateJournal::UpdateJournal(const UpdateFolders& folders)
       folder_(folders.ToolFile(kFolderName)),
       path_(folder_ + "\\" + kFileName) {}
 
-bool UpdateJournal::Exists() { return FileThere(path_.c_str()); }
+bool UpdateJournal::Exists() { return NameTaken(path_); }
 
 std::string UpdateJournal::SlotPath(int slot) const {
   return folder_ + "\\" + std::to_string(slot) + kKeptSuffix;
@@ -127,6 +131,8 @@ bool UpdateJournal::Keep(const char* name, bool pack) {
   const int slot = static_cast<int>(steps_.size());
   const std::string path = GamePath(name);
   const bool existed = FileThere(path.c_str());
+  // A file that is there but cannot be read cannot be kept: it must not be replaced.
+  if (!existed && NameTaken(path)) return false;
   const std::string line =
       std::string(pack ? "P " : "F ") + std::to_string(slot) + (existed ? " 1 " : " 0 ") + name;
   if (!AppendLine(line)) return false;
@@ -181,11 +187,11 @@ bool UpdateJournal::Restore(const Step& step) {
   const char* suffix = step.pack ? PackMerger::kTemporarySuffix : FileReplacement::kDefaultSuffix;
   env->RemoveFile((path + suffix).c_str());
   if (step.change == Change::kNone) return true;
-  if (!step.existed) return env->RemoveFile(path.c_str()) || !FileThere(path.c_str());
+  if (!step.existed) return env->RemoveFile(path.c_str()) || !NameTaken(path);
   const std::string kept = SlotPath(step.slot);
   // The kept file is made before the change and goes only when it is put back: without it the
   // game file is as it was.
-  if (!FileThere(kept.c_str())) return true;
+  if (!NameTaken(kept)) return true;
   env->SetNormalAttributes(path.c_str());
   if (env->RenameReplace(kept.c_str(), path.c_str())) return true;
   // A step the last run may not have taken: a file that is still the kept one needs nothing.

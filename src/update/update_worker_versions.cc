@@ -109,13 +109,15 @@ bool UpdateWorker::WriteNewVersions(int32_t version, int32_t appeVer, int32_t to
 int UpdateWorker::WriteVersionsFile() {
   // "Server.Ini" is one more game file of the update: kept before it changes, put back with the
   // rest when it cannot be written.
+  const bool existed = CurrentEnv()->NameExists(GameFile(kServerIni).c_str());
   if (journal_ != nullptr && !journal_->KeepFile(kServerIni)) {
     Report(false, update_text::kLocalPackNotWritten, kServerIni);
     return kVersionsNotWritten;
   }
   if (!WriteNewVersions(newVersion_, newAppeVer_, newToolVer_, newRootVer_)) {
-    // A missing file may have been created on the way: the step is undone with the rest.
-    if (journal_ != nullptr) journal_->MarkDone();
+    // A file that is replaced in one step stayed as it was; a missing one may have been created
+    // on the way, and goes with the rest.
+    if (journal_ != nullptr && !existed) journal_->MarkDone();
     Report(false, update_text::kLocalPackNotWritten, kServerIni);
     return kVersionsNotWritten;
   }

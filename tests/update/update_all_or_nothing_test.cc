@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <tuple>
 
+#include "platform/env_wrapper.h"
 #include "platform/mem_env.h"
 #include "support/platform/fault_env.h"
 #include "update/update_fixture.h"
@@ -19,18 +22,78 @@ using Tree = GameFolder::Tree;
 
 Tree Snapshot(GameFolder& game) { return game.Snapshot(); }
 
-// A package that replaces a root file, adds two, and replaces and adds pack entries.
-void WriteTestPackage(GameFolder& game) {
+// One layout of game and package the sweeps run over.
+struct Layout {
+  const char* label;
+  std::function<void(GameFolder&)> write;
+  // A game file a running program holds open for the whole update, or null.
+  const char* held = nullptr;
+};
+
+void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.label; }
+
+Members RootFiles() {
+  return RootMembers(125, {"Game.exe", "New.dll", "data\\a.txt", "Run.dad"},
+                     {{"Game.exe", std::string(90000, 'g')},
+                      {"New.dll", "new dll"},
+                      {"data\\a.txt", "new a"},
+                      {"Run.dad", "run"}});
+}
+
+Members DataPack() {
+  return PatchMembers(
+      125, {{"data\\old.txt", std::string(70000, 'r')}, {"data\\new.txt", "added entry"}});
+}
+
+void WriteOldFiles(GameFolder& game) {
   game.Write("Game.exe", std::string(50000, 'o'));
   game.Write("data/a.txt", "old a");
-  game.WritePackage(125, Join(RootMembers(125, {"Game.exe", "New.dll", "data\\a.txt", "Run.dad"},
-                                          {{"Game.exe", std::string(90000, 'g')},
-                                           {"New.dll", "new dll"},
-                                           {"data\\a.txt", "new a"},
-                                           {"Run.dad", "run"}}),
-                              PatchMembers(125, {{"data\\old.txt", std::string(70000, 'r')},
-                                                 {"data\\new.txt", "added entry"}})));
 }
+
+const Layout kLayouts[] = {
+    {"NoRootFiles",
+     [](GameFolder& g) {
+       WriteOldFiles(g);
+       g.WritePackage(125, {}, {""});
+     }},
+    {"RootFilesOnly",
+     [](GameFolder& g) {
+       WriteOldFiles(g);
+       g.WritePackage(125, RootFiles());
+     }},
+    {"DataPackOnly",
+     [](GameFolder& g) {
+       WriteOldFiles(g);
+       g.WritePackage(125, DataPack());
+     }},
+    {"Both",
+     [](GameFolder& g) {
+       WriteOldFiles(g);
+       g.WritePackage(125, Join(RootFiles(), DataPack()));
+     }},
+    {"PatchDatAsRootFile",
+     [](GameFolder& g) {
+       WriteOldFiles(g);
+       g.WritePackage(125,
+                      Join(RootMembers(125, {"Game.exe", "Patch.dat"},
+                                       {{"Game.exe", "new game"},
+                                        {"Patch.dat", NamedPack({{"data\\shipped.txt", "s"}})}}),
+                           DataPack()));
+     }},
+    {"DamagedPatchDat",
+     [](GameFolder& g) {
+       WriteOldFiles(g);
+       std::string pack = g.Read("Patch.dat");
+       g.Write("Patch.dat", pack.substr(0, pack.size() - 5));
+       g.WritePackage(125, Join(RootFiles(), DataPack()));
+     }},
+    {"ServerIniHeldOpen",
+     [](GameFolder& g) {
+       WriteOldFiles(g);
+       g.WritePackage(125, Join(RootFiles(), DataPack()));
+     },
+     "Server.Ini"},
+};
 
 // One start of the tool in the game's tool folder; the worker's outcome.
 UpdateWorker::Outcome StartTool(const std::string& toolFolder, RecordingUpdateUi* ui) {
@@ -43,31 +106,50 @@ UpdateWorker::Outcome StartTool(const std::string& toolFolder, RecordingUpdateUi
 }
 
 // The game on the disk before the update (tool folder included) and after it, from an update
-// that nothing disturbs.
+// that nothing disturbs (an update that fails by itself leaves the old tree).
 struct Trees {
   Tree before;
   Tree after;
   Tree tool;  // the tool folder with the package, before
 };
 
-const Trees& ReferenceTrees() {
-  static const Trees trees = [] {
-    SleepRecordingEnv env;
-    ScopedEnv scoped(&env);
-    GameFolder game;
-    WriteTestPackage(game);
-    Trees t{Snapshot(game), {}, {}};
-    for (const auto& item : fs::directory_iterator(game.ToolPath())) {
-      const std::string name = item.path().filename().string();
-      t.tool[name] = game.ReadTool(name);
-    }
-    RecordingUpdateUi ui;
-    EXPECT_EQ(StartTool(game.ToolPath(), &ui), UpdateWorker::Outcome::kSucceeded);
-    t.after = Snapshot(game);
-    return t;
-  }();
-  return trees;
+const Trees& ReferenceTrees(const Layout& layout) {
+  static std::map<std::string, Trees> cache;
+  auto found = cache.find(layout.label);
+  if (found != cache.end()) return found->second;
+  SleepRecordingEnv env;
+  ScopedEnv scoped(&env);
+  GameFolder game;
+  layout.write(game);
+  Trees t{Snapshot(game), {}, {}};
+  for (const auto& item : fs::directory_iterator(game.ToolPath())) {
+    const std::string name = item.path().filename().string();
+    t.tool[name] = game.ReadTool(name);
+  }
+  if (layout.held != nullptr) {
+    const std::string held = layout.held;
+    env.holdOpen = [held](const char* path) { return NamesFile(path, held); };
+  }
+  RecordingUpdateUi ui;
+  StartTool(game.ToolPath(), &ui);
+  env.holdOpen = nullptr;
+  t.after = Snapshot(game);
+  return cache.emplace(layout.label, std::move(t)).first->second;
 }
+
+// A file that a running program holds open: it can be neither replaced nor deleted.
+class HoldingEnv final : public EnvWrapper {
+ public:
+  HoldingEnv(Env* base, const char* held) : EnvWrapper(base), held_(held != nullptr ? held : "") {}
+  bool RenameReplace(const char* from, const char* to) override {
+    return !Held(from) && !Held(to) && EnvWrapper::RenameReplace(from, to);
+  }
+  bool RemoveFile(const char* path) override { return !Held(path) && EnvWrapper::RemoveFile(path); }
+
+ private:
+  bool Held(const char* path) const { return !held_.empty() && NamesFile(path, held_); }
+  std::string held_;
+};
 
 constexpr char kMemRoot[] = "C:\\Game";
 constexpr char kMemTool[] = "C:\\Game\\Tool";
@@ -129,19 +211,23 @@ struct FaultMode {
 
 void PrintTo(const FaultMode& mode, std::ostream* out) { *out << mode.label; }
 
-class UpdateFaultTest : public ::testing::TestWithParam<FaultMode> {};
+const FaultMode kModes[] = {
+    {"OneFault", true, false}, {"OneFaultWithoutLinks", false, false}, {"DiskDies", true, true}};
+
+class UpdateFaultTest : public ::testing::TestWithParam<std::tuple<Layout, FaultMode>> {};
 
 TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
-  const FaultMode& mode = GetParam();
-  const Trees& reference = ReferenceTrees();
-  ASSERT_NE(reference.before, reference.after);
+  const Layout& layout = std::get<0>(GetParam());
+  const FaultMode& mode = std::get<1>(GetParam());
+  const Trees& reference = ReferenceTrees(layout);
   int cleanOperations = 0;
   for (int n = 1; n < 100000; ++n) {
     SCOPED_TRACE("failing operation " + std::to_string(n));
     MemEnv disk;
     disk.SetHardLinks(mode.links);
     PutGame(disk, reference);
-    FaultEnv faults(&disk);
+    HoldingEnv holding(&disk, layout.held);
+    FaultEnv faults(&holding);
     ScopedEnv scoped(&faults);
     faults.failOperationAt = n;
     faults.failFromThere = mode.dies;
@@ -149,7 +235,10 @@ TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
     const UpdateWorker::Outcome outcome = StartTool(kMemTool, &ui);
     const int operations = faults.operations;
     faults.failOperationAt = 0;
-    if (!mode.dies) {
+    // A fault that hits the roll-back or the journal's removal leaves the journal for the next
+    // start to finish; otherwise the tree is whole at once.
+    const bool journalLeft = disk.NameExists("C:\\Game\\Tool\\UpdateBackup\\Journal.txt");
+    if (!mode.dies && !journalLeft) {
       // One passing fault: a failed update has put everything back, a successful one is whole.
       const char* expected = outcome == UpdateWorker::Outcome::kSucceeded ? "new" : "old";
       EXPECT_EQ(Describe(MemSnapshot(disk), reference), expected);
@@ -165,21 +254,21 @@ TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
     EXPECT_FALSE(faults.NameExists("C:\\Game\\Tool\\UpdateBackup\\Journal.txt"));
     if (::testing::Test::HasFailure()) break;
     // Past the last operation of an undisturbed run nothing fails any more.
-    if (n > operations && outcome == UpdateWorker::Outcome::kSucceeded) {
+    if (n > operations) {
       cleanOperations = operations;
       break;
     }
   }
   // Every operation of a whole update was made to fail once.
-  EXPECT_GT(cleanOperations, 100);
+  EXPECT_GT(cleanOperations, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, UpdateFaultTest,
-                         ::testing::Values(FaultMode{"OneFault", true, false},
-                                           FaultMode{"OneFaultWithoutLinks", false, false},
-                                           FaultMode{"DiskDies", true, true}),
-                         [](const ::testing::TestParamInfo<FaultMode>& info) {
-                           return std::string(info.param.label);
+INSTANTIATE_TEST_SUITE_P(Sweeps, UpdateFaultTest,
+                         ::testing::Combine(::testing::ValuesIn(kLayouts),
+                                            ::testing::ValuesIn(kModes)),
+                         [](const ::testing::TestParamInfo<std::tuple<Layout, FaultMode>>& info) {
+                           return std::string(std::get<0>(info.param).label) +
+                                  std::get<1>(info.param).label;
                          });
 
 }  // namespace
