@@ -29,8 +29,9 @@
 // sets to the live ones; the names have a live and a durable view, and a folder's entries become
 // durable, additions and removals alike, only when that folder is synced: by RenameReplace (the
 // target's folder), HardLink (the link's folder) and CreateFolder (the new folder's parent).
-// Create or OpenAlways of a new name, RemoveFile and RemoveFolder stay live until then; a rename
-// from another folder may leave its source's name behind. Attributes are kept through a cut.
+// Create or OpenAlways of a new name, RemoveFile and RemoveFolder stay live until then, and so
+// does the source's name of a rename from another folder: a cut brings it back. Attributes are
+// kept through a cut.
 class MemEnv final : public Env {
  public:
   static constexpr int64_t kMaxFileSize = MemFile::kMaxSize;
