@@ -79,15 +79,18 @@ TEST_F(PathsTest, ResolvePathRules) {
   EXPECT_EQ(Resolved("\\a.txt"), "C:\\Game\\a.txt");
   EXPECT_EQ(Resolved("D:\\x.txt"), "D:\\x.txt");
   // Where the system has network shares, such a name is a full path (below).
-  if (!IsFullPath("\\\\server\\share"))
+  if (!IsFullPath("\\\\server\\share")) {
     EXPECT_EQ(Resolved("\\\\server\\share"), "C:\\Game\\\\server\\share");
+  }
 
   ChangeWorkFolder("D:\\pack\\");
   EXPECT_EQ(Resolved("a.txt"), "D:\\pack\\a.txt");
 
   // A full path of the system's own (from the file system's root, or a network share) is kept.
   for (const char* full : {"/games/a.txt", "\\\\server\\share\\a.txt"}) {
-    if (IsFullPath(full)) EXPECT_EQ(Resolved(full), full);
+    if (IsFullPath(full)) {
+      EXPECT_EQ(Resolved(full), full);
+    }
   }
 }
 
