@@ -7,7 +7,6 @@
 #   FUZZ_SECONDS  seconds per fuzz target (default 30; 0 skips fuzzing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 jobs=${JOBS:-2}
 fuzz_seconds=${FUZZ_SECONDS:-30}
 
@@ -52,25 +51,7 @@ echo "Windows part: $(($(date +%s) - windows_start)) s"
 
 if [ "$fuzz_seconds" -gt 0 ]; then
   echo "== fuzz (${fuzz_seconds}s per target)"
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DMW_FUZZ=ON -DMW_TESTS=OFF -DMW_BENCH=OFF >/dev/null
-  ninja -C build/fuzz -j"$jobs"
-  for src in fuzz/*_fuzz.cc; do
-    name=$(basename "$src" .cc)
-    corpus_name=${name%_fuzz}
-    work=$(mktemp -d)
-    [ -d "fuzz/corpus/$corpus_name" ] && cp -r "fuzz/corpus/$corpus_name/." "$work/"
-    echo "-- $name"
-    if ! (cd "$work" && "$root/build/fuzz/$name" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
-        "$work" >"$work.log" 2>&1 && tail -n 1 "$work.log"); then
-      # Everything but libFuzzer's routine status lines ("#123 NEW ..."), which can run to
-      # thousands; the report of the failure itself is kept whole.
-      grep -v '^#[0-9]' "$work.log" >&2 || true
-      echo "fuzz target $name failed" >&2
-      exit 1
-    fi
-    rm -rf "$work" "$work.log"
-  done
+  JOBS=$jobs bash scripts/fuzz.sh "$fuzz_seconds"
 fi
 
 echo "== build and test (clang, AddressSanitizer + UndefinedBehaviorSanitizer)"

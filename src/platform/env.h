@@ -6,6 +6,15 @@
 // The core reaches the operating system only through this layer. Paths are byte strings in the
 // system's ANSI code page with '\' as the separator (as ResolvePath builds them, "." root and
 // all); each implementation maps them to its own form.
+//
+// What survives a power cut: a file's bytes as of its last confirmed Flush (through any handle or
+// name of it), and the entries of a folder as of the last time that folder was made durable,
+// which RenameReplace does for the folder of its target, HardLink for the folder of the new link
+// and CreateFolder for the parent of the new folder, each for all of the folder's entries at that
+// moment. Nothing else is durable by itself: a file created by Create or OpenAlways, a removal by
+// RemoveFile or RemoveFolder, and the source's name of a rename from another folder may be there
+// after a cut or not until some later operation makes their folder durable. Written bytes not yet
+// flushed may be lost, whole or in part.
 
 // One open file. Destruction closes it.
 class PlatformFile {
@@ -55,11 +64,13 @@ class Env {
   virtual bool SetNormalAttributes(const char* path) = 0;
   virtual bool RemoveFile(const char* path) = 0;
   // Puts `from` in the place of `to` in one step, replacing `to` when it exists, and makes the
-  // change durable: afterwards `to` is either the old or the new file, whatever happens.
+  // change durable: afterwards `to` is either the old or the new file, whatever happens. False
+  // too when the disk reports that the change could not be made durable; it may have been made.
   virtual bool RenameReplace(const char* from, const char* to) = 0;
   // Gives an existing file a second name (`link`, which must not exist) that shares its contents,
-  // and makes the new name durable. False where the system or the volume has no such links;
-  // callers then copy instead.
+  // and makes the new name durable. False where the system or the volume has no such links
+  // (callers then copy instead), and when the disk reports that the name could not be made
+  // durable.
   virtual bool HardLink(const char* /*existing*/, const char* /*link*/) { return false; }
   // The bytes the caller may still write on the volume that holds `path` (a file or a folder),
   // or -1 when the system will not tell.
@@ -70,7 +81,8 @@ class Env {
   // True when a file or folder matches the name, which may hold the wildcards '*' and '?' in its
   // last component.
   virtual bool NameExists(const char* pattern) = 0;
-  // Creates one folder; false when it exists already or cannot be made.
+  // Creates one folder and makes it durable in its parent; false when it exists already or cannot
+  // be made.
   virtual bool CreateFolder(const char* path) = 0;
   // Removes one empty folder; false when it is not there, not empty or cannot be removed.
   virtual bool RemoveFolder(const char* /*path*/) { return false; }

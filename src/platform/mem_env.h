@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "platform/mem_file.h"
 
 // An environment whose files and folders live in memory, for tests and fuzz targets: install it
 // with InstallEnv or ScopedEnv and the core reads and writes nothing on the disk.
@@ -21,9 +22,19 @@
 //
 // Thread safe: one lock guards the whole store, including the contents of open files. Files
 // opened from it may outlive the environment.
+//
+// Under its power-loss model (off unless asked for) it also keeps what a power cut would leave,
+// by the rules of Env with POSIX semantics: each file's contents (shared by its hard links and
+// open files) have their live bytes and their durable ones, which a Flush through any handle
+// sets to the live ones; the names have a live and a durable view, and a folder's entries become
+// durable, additions and removals alike, only when that folder is synced: by RenameReplace (the
+// target's folder), HardLink (the link's folder) and CreateFolder (the new folder's parent).
+// Create or OpenAlways of a new name, RemoveFile and RemoveFolder stay live until then, and so
+// does the source's name of a rename from another folder: a cut brings it back. Attributes are
+// kept through a cut.
 class MemEnv final : public Env {
  public:
-  static constexpr int64_t kMaxFileSize = int64_t{1} << 30;
+  static constexpr int64_t kMaxFileSize = MemFile::kMaxSize;
 
   MemEnv();
   ~MemEnv() override;
@@ -64,6 +75,16 @@ class MemEnv final : public Env {
   // Whether HardLink works, as on a volume without links when false.
   void SetHardLinks(bool supported) { hardLinks_ = supported; }
   int64_t SleptMs() const { return sleptMs_.load(); }
+
+  // Turns the power-loss model on and takes everything there now as durable. Calling it again
+  // takes the state of that moment as durable.
+  void EnablePowerLossModel();
+  // The power fails and comes back: what is live becomes what was durable. Files not durably named
+  // vanish, names removed but not durably come back, every file's bytes fall back to those of its
+  // last flush, folders not durably made vanish with what is in them, and a current directory
+  // that is gone becomes the root. Files opened before the cut stay usable but reach nothing that
+  // lasts: what they write goes nowhere. Does nothing while the model is off.
+  void CutPower();
 
  private:
   struct Store;

@@ -1,5 +1,6 @@
 // The behaviour both the platform's environment and the in-memory one promise, run on each: the
-// platform's in a temporary folder that is the current directory, the in-memory one at its root.
+// platform's in a temporary folder that is the current directory, the in-memory one at its root,
+// with and without its power-loss model (which must change nothing until the power is cut).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +13,7 @@
 
 namespace {
 
-enum class Backend { kPlatform, kMemory };
+enum class Backend { kPlatform, kMemory, kMemoryPowerLoss };
 
 class EnvContractTest : public ::testing::TestWithParam<Backend> {
  protected:
@@ -22,6 +23,7 @@ class EnvContractTest : public ::testing::TestWithParam<Backend> {
       env_ = Env::Default();
     } else {
       memory_ = std::make_unique<MemEnv>();
+      if (GetParam() == Backend::kMemoryPowerLoss) memory_->EnablePowerLossModel();
       env_ = memory_.get();
     }
   }
@@ -324,9 +326,12 @@ TEST_P(EnvContractTest, PlatformAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Envs, EnvContractTest,
-                         ::testing::Values(Backend::kPlatform, Backend::kMemory),
+                         ::testing::Values(Backend::kPlatform, Backend::kMemory,
+                                           Backend::kMemoryPowerLoss),
                          [](const ::testing::TestParamInfo<Backend>& info) {
-                           return info.param == Backend::kPlatform ? "Platform" : "Memory";
+                           return info.param == Backend::kPlatform ? "Platform"
+                                  : info.param == Backend::kMemory ? "Memory"
+                                                                   : "MemoryPowerLoss";
                          });
 
 }  // namespace

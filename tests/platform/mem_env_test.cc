@@ -1,10 +1,11 @@
-// What only the in-memory environment does: its names, and its root.
+// What only the in-memory environment does: its names, its root, and its power cuts.
 #include "platform/mem_env.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/mem_path.h"
@@ -149,6 +150,174 @@ TEST(MemEnvTest, ThreadsWriteTheirOwnFilesAndOneSharedFolder) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(env.FileNames().size(), 200u);
   EXPECT_EQ(Get(env, "out\\3_49"), "out\\3_49");
+}
+
+void PutFlushed(Env& env, const char* path, const std::string& bytes) {
+  auto file = env.Create(path);
+  ASSERT_NE(file, nullptr) << path;
+  ASSERT_EQ(file->Write(bytes.data(), static_cast<int32_t>(bytes.size())),
+            static_cast<int32_t>(bytes.size()));
+  ASSERT_TRUE(file->Flush());
+}
+
+void Overwrite(Env& env, const char* path, const std::string& bytes, bool flush) {
+  auto file = env.OpenAlways(path);
+  ASSERT_NE(file, nullptr) << path;
+  ASSERT_EQ(file->Write(bytes.data(), static_cast<int32_t>(bytes.size())),
+            static_cast<int32_t>(bytes.size()));
+  if (flush) {
+    ASSERT_TRUE(file->Flush());
+  }
+}
+
+// The whole file, "<folder>" or "<missing>".
+std::string Look(MemEnv& env, const char* path) {
+  const std::string bytes = Get(env, path);
+  return bytes == "<missing>" && env.NameExists(path) ? "<folder>" : bytes;
+}
+
+// What lies on the disk when the model starts (nothing of it flushed: it counts as durable).
+void PutStartingState(MemEnv& env) {
+  ASSERT_TRUE(env.CreateFolder("game"));
+  ASSERT_TRUE(env.CreateFolder("keep"));
+  ASSERT_TRUE(env.CreateFolder("old"));
+  Put(env, "game\\a.txt", "old");
+  Put(env, "old\\x.txt", "x");
+}
+
+TEST(MemEnvPowerLossTest, ACutKeepsWhatWasMadeDurableAndNothingElse) {
+  const struct {
+    const char* name;
+    void (*steps)(MemEnv&);
+    std::vector<std::pair<const char*, std::string>> after;
+  } cases[] = {
+      {"written, not flushed",
+       [](MemEnv& env) { Overwrite(env, "game\\a.txt", "NEW", false); },
+       {{"game\\a.txt", "old"}}},
+      {"truncated, written, not flushed",
+       [](MemEnv& env) { Put(env, "game\\a.txt", "NEW"); },
+       {{"game\\a.txt", "old"}}},
+      {"written and flushed in place",
+       [](MemEnv& env) { Overwrite(env, "game\\a.txt", "NEW", true); },
+       {{"game\\a.txt", "NEW"}}},
+      {"created and flushed, folder never synced",
+       [](MemEnv& env) { PutFlushed(env, "game\\b.tmp", "b"); },
+       {{"game\\b.tmp", "<missing>"}, {"game\\a.txt", "old"}}},
+      {"flushed, then renamed over",
+       [](MemEnv& env) {
+         PutFlushed(env, "game\\a.tmp", "new");
+         ASSERT_TRUE(env.RenameReplace("game\\a.tmp", "game\\a.txt"));
+       },
+       {{"game\\a.txt", "new"}, {"game\\a.tmp", "<missing>"}}},
+      {"renamed over before its bytes were flushed",
+       [](MemEnv& env) {
+         Put(env, "game\\a.tmp", "new");
+         ASSERT_TRUE(env.RenameReplace("game\\a.tmp", "game\\a.txt"));
+       },
+       {{"game\\a.txt", ""}}},
+      {"removed",
+       [](MemEnv& env) { ASSERT_TRUE(env.RemoveFile("game\\a.txt")); },
+       {{"game\\a.txt", "old"}}},
+      {"removed, then its folder synced by a rename",
+       [](MemEnv& env) {
+         ASSERT_TRUE(env.RemoveFile("game\\a.txt"));
+         PutFlushed(env, "game\\c.tmp", "c");
+         ASSERT_TRUE(env.RenameReplace("game\\c.tmp", "game\\c.txt"));
+       },
+       {{"game\\a.txt", "<missing>"}, {"game\\c.txt", "c"}}},
+      {"created, then its folder synced by a folder made in it",
+       [](MemEnv& env) {
+         PutFlushed(env, "game\\b.txt", "b");
+         ASSERT_TRUE(env.CreateFolder("game\\sub"));
+       },
+       {{"game\\b.txt", "b"}, {"game\\sub", "<folder>"}}},
+      {"folder made, then a file renamed into it",
+       [](MemEnv& env) {
+         ASSERT_TRUE(env.CreateFolder("new"));
+         PutFlushed(env, "new\\f.tmp", "f");
+         ASSERT_TRUE(env.RenameReplace("new\\f.tmp", "new\\f.txt"));
+       },
+       {{"new", "<folder>"}, {"new\\f.txt", "f"}, {"new\\f.tmp", "<missing>"}}},
+      {"renamed into another folder: the source's name stays",
+       [](MemEnv& env) { ASSERT_TRUE(env.RenameReplace("game\\a.txt", "keep\\a.txt")); },
+       {{"keep\\a.txt", "old"}, {"game\\a.txt", "old"}}},
+      {"hard-linked into another folder",
+       [](MemEnv& env) {
+         PutFlushed(env, "game\\n.txt", "n");
+         ASSERT_TRUE(env.HardLink("game\\n.txt", "keep\\n"));
+       },
+       {{"keep\\n", "n"}, {"game\\n.txt", "<missing>"}}},
+      {"written through one name, flushed through a reader of the other",
+       [](MemEnv& env) {
+         ASSERT_TRUE(env.HardLink("game\\a.txt", "keep\\a"));
+         Overwrite(env, "game\\a.txt", "NEW", false);
+         auto reader = env.OpenRead("keep\\a");
+         ASSERT_NE(reader, nullptr);
+         ASSERT_TRUE(reader->Flush());
+       },
+       {{"game\\a.txt", "NEW"}, {"keep\\a", "NEW"}}},
+      {"empty folder removed",
+       [](MemEnv& env) { ASSERT_TRUE(env.RemoveFolder("keep")); },
+       {{"keep", "<folder>"}}},
+      {"folder emptied and removed, then its parent synced",
+       [](MemEnv& env) {
+         ASSERT_TRUE(env.RemoveFile("old\\x.txt"));
+         ASSERT_TRUE(env.RemoveFolder("old"));
+         ASSERT_TRUE(env.CreateFolder("other"));
+       },
+       {{"old", "<missing>"}, {"old\\x.txt", "<missing>"}, {"other", "<folder>"}}},
+      {"folder emptied, removed and made again: another folder",
+       [](MemEnv& env) {
+         ASSERT_TRUE(env.RemoveFile("old\\x.txt"));
+         ASSERT_TRUE(env.RemoveFolder("old"));
+         ASSERT_TRUE(env.CreateFolder("old"));
+       },
+       {{"old", "<folder>"}, {"old\\x.txt", "<missing>"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemEnv env;
+    PutStartingState(env);
+    env.EnablePowerLossModel();
+    c.steps(env);
+    env.CutPower();
+    for (const auto& [path, bytes] : c.after) EXPECT_EQ(Look(env, path), bytes) << path;
+  }
+}
+
+TEST(MemEnvPowerLossTest, FilesOpenBeforeTheCutReachNothingThatLasts) {
+  MemEnv env;
+  PutStartingState(env);
+  ASSERT_TRUE(env.SetCurrentDir("keep"));
+  env.EnablePowerLossModel();
+  auto writer = env.OpenAlways("..\\game\\a.txt");
+  auto reader = env.OpenRead("..\\game\\a.txt");
+  ASSERT_NE(writer, nullptr);
+  ASSERT_NE(reader, nullptr);
+  env.CutPower();
+  std::string current;
+  ASSERT_TRUE(env.GetCurrentDir(&current));
+  EXPECT_EQ(current, "C:\\keep");
+  EXPECT_EQ(writer->Write("lost", 4), 4);
+  EXPECT_TRUE(writer->Flush());
+  char buffer[8];
+  EXPECT_LE(reader->Read(buffer, sizeof buffer), 8);  // usable, whatever it reads
+  EXPECT_EQ(Get(env, "\\game\\a.txt"), "old");
+  env.CutPower();
+  EXPECT_EQ(Get(env, "\\game\\a.txt"), "old");
+
+  // Made again after the cut: writes through new handles last as before.
+  Overwrite(env, "\\game\\a.txt", "kept", true);
+  env.CutPower();
+  EXPECT_EQ(Get(env, "\\game\\a.txt"), "kept");
+}
+
+TEST(MemEnvPowerLossTest, WithoutTheModelACutChangesNothing) {
+  MemEnv env;
+  PutStartingState(env);
+  Put(env, "game\\b.tmp", "b");
+  env.CutPower();
+  EXPECT_EQ(Get(env, "game\\b.tmp"), "b");
 }
 
 TEST(MemPathTest, WildcardsMatchCaseFolded) {

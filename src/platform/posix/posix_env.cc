@@ -101,16 +101,20 @@ std::unique_ptr<PlatformFile> OpenWith(const char* path, int flags) {
   return std::make_unique<PosixFile>(fd);
 }
 
-// Makes a rename or creation in the folder of `path` durable.
-void SyncParentFolder(const std::string& native) {
-  std::string::size_type slash = native.rfind('/');
+// Makes the entries of the folder that holds `native` durable (a rename, link or creation in
+// it): false only when the disk reports that it could not. A folder that cannot be opened, or a
+// file system that has no such request, is taken at its word.
+bool SyncParentFolder(const std::string& native) {
+  std::string::size_type slash = native.find_last_not_of('/');
+  slash = slash == std::string::npos ? std::string::npos : native.rfind('/', slash);
   std::string folder = slash == std::string::npos ? "."
                        : slash == 0               ? "/"
                                                   : native.substr(0, slash);
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
+  if (fd < 0) return true;
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
   ::close(fd);
+  return synced;
 }
 
 class PosixEnv final : public Env {
@@ -138,15 +142,13 @@ class PosixEnv final : public Env {
   bool RenameReplace(const char* from, const char* to) override {
     std::string nativeTo = ToNativePath(to);
     if (::rename(ToNativePath(from).c_str(), nativeTo.c_str()) != 0) return false;
-    SyncParentFolder(nativeTo);
-    return true;
+    return SyncParentFolder(nativeTo);
   }
 
   bool HardLink(const char* existing, const char* link) override {
     std::string nativeLink = ToNativePath(link);
     if (::link(ToNativePath(existing).c_str(), nativeLink.c_str()) != 0) return false;
-    SyncParentFolder(nativeLink);
-    return true;
+    return SyncParentFolder(nativeLink);
   }
 
   int64_t FreeSpace(const char* path) override {
@@ -190,7 +192,8 @@ class PosixEnv final : public Env {
   }
 
   bool CreateFolder(const char* path) override {
-    return ::mkdir(ToNativePath(path).c_str(), 0755) == 0;
+    std::string native = ToNativePath(path);
+    return ::mkdir(native.c_str(), 0755) == 0 && SyncParentFolder(native);
   }
 
   bool RemoveFolder(const char* path) override { return ::rmdir(ToNativePath(path).c_str()) == 0; }

@@ -23,6 +23,24 @@ std::unique_ptr<PlatformFile> OpenWith(const char* path, DWORD access, DWORD dis
   return std::make_unique<Win32File>(file);
 }
 
+// Asks the system to write the entries of the folder that holds `path` to the disk. Only a
+// request: some file systems (FAT among them) and folders the user may not write refuse it, and
+// then nothing more can be done; the folder is made all the same, so that is no failure.
+void FlushParentFolder(const std::wstring& path) {
+  const size_t end = path.find_last_not_of(L"\\/");
+  const size_t cut = end == std::wstring::npos ? end : path.find_last_of(L"\\/", end);
+  const std::wstring folder = cut == std::wstring::npos           ? std::wstring(L".")
+                              : cut == 0 || path[cut - 1] == L':' ? path.substr(0, cut + 1)
+                                                                  : path.substr(0, cut);
+  // A folder opens only with backup semantics; flushing needs write access.
+  HANDLE handle = ::CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  ::FlushFileBuffers(handle);
+  ::CloseHandle(handle);
+}
+
 class Win32Env final : public Env {
  public:
   std::unique_ptr<PlatformFile> OpenRead(const char* path) override {
@@ -107,7 +125,11 @@ class Win32Env final : public Env {
   }
 
   bool CreateFolder(const char* path) override {
-    return path != nullptr && ::CreateDirectoryW(Wide(path).c_str(), nullptr) != 0;
+    if (path == nullptr) return false;
+    const std::wstring wide = Wide(path);
+    if (::CreateDirectoryW(wide.c_str(), nullptr) == 0) return false;
+    FlushParentFolder(wide);
+    return true;
   }
 
   bool RemoveFolder(const char* path) override {
