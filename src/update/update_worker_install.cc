@@ -32,12 +32,13 @@ int UpdateWorker::InstallPackage() {
   const int patch = PrepareLocalPack(&merger, &packPlan, packShipped);
   if (patch < 0) return kDataPackFailed;
 
-  // Nothing but the versions: one file replaced in one step needs no journal.
-  if (root == 0 && patch == 0) return WriteVersionsFile();
   journal_ = std::make_unique<UpdateJournal>(folders_);
   UpdateJournal::Versions versions{newVersion_, newAppeVer_, newToolVer_, newRootVer_};
   if (!journal_->Begin(versions)) {
     journal_.reset();
+    // Nothing but the versions: "Server.Ini" is replaced in one step even without a record (a
+    // temporary file a dying disk leaves beside it is the only thing the journal would add).
+    if (root == 0 && patch == 0) return WriteVersionsFile();
     Report(false, update_text::kJournalNotWritten, UpdateJournal::kFileName);
     return root > 0 ? kRootFilesFailed : kDataPackFailed;
   }

@@ -207,12 +207,17 @@ struct FaultMode {
   const char* label;
   bool links;
   bool dies;  // every operation from the failing one on fails
+  // Then the power goes: what was not yet durable is lost, as the platform allows.
+  bool powerCut = false;
 };
 
 void PrintTo(const FaultMode& mode, std::ostream* out) { *out << mode.label; }
 
-const FaultMode kModes[] = {
-    {"OneFault", true, false}, {"OneFaultWithoutLinks", false, false}, {"DiskDies", true, true}};
+const FaultMode kModes[] = {{"OneFault", true, false},
+                            {"OneFaultWithoutLinks", false, false},
+                            {"DiskDies", true, true},
+                            {"PowerCut", true, true, true},
+                            {"PowerCutWithoutLinks", false, true, true}};
 
 class UpdateFaultTest : public ::testing::TestWithParam<std::tuple<Layout, FaultMode>> {};
 
@@ -226,6 +231,7 @@ TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
     MemEnv disk;
     disk.SetHardLinks(mode.links);
     PutGame(disk, reference);
+    if (mode.powerCut) disk.EnablePowerLossModel();
     HoldingEnv holding(&disk, layout.held);
     FaultEnv faults(&holding);
     ScopedEnv scoped(&faults);
@@ -235,6 +241,7 @@ TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
     const UpdateWorker::Outcome outcome = StartTool(kMemTool, &ui);
     const int operations = faults.operations;
     faults.failOperationAt = 0;
+    if (mode.powerCut) disk.CutPower();
     // A fault that hits the roll-back or the journal's removal leaves the journal for the next
     // start to finish; otherwise the tree is whole at once.
     const bool journalLeft = disk.NameExists("C:\\Game\\Tool\\UpdateBackup\\Journal.txt");
@@ -243,7 +250,9 @@ TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
       const char* expected = outcome == UpdateWorker::Outcome::kSucceeded ? "new" : "old";
       EXPECT_EQ(Describe(MemSnapshot(disk), reference), expected);
     }
-    // The next start, on a healthy disk, finds nothing half done.
+    // The next start, on a healthy disk, finds nothing half done. Without its version file it
+    // does nothing but the recovery: a package applied again would hide a recovery gone wrong.
+    disk.RemoveFile("C:\\Game\\Tool\\ManualUpateVer.txt");
     RecordingUpdateUi again;
     StartTool(kMemTool, &again);
     const std::string second = Describe(MemSnapshot(disk), reference);
