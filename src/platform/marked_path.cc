@@ -83,3 +83,11 @@ std::string MarkedPathFromNative(std::string_view native, bool (*roundTrips)(std
   for (size_t i = marked; i < parts.size(); ++i) tail += "\\" + toGbk(parts[i]);
   return EncodeMarkedPath(native.substr(0, headLength), tail);
 }
+
+bool SplitAfterMarkedPart(const std::string& path, std::string* folder, std::string* name) {
+  const size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos || cut < MarkedPartLength(path)) return false;
+  *folder = path.substr(0, cut);
+  *name = path.substr(cut + 1);
+  return true;
+}

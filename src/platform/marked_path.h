@@ -29,3 +29,8 @@ std::string EncodeMarkedPath(std::string_view nativeHead, std::string_view gbkTa
 // the same marked part, and the folder of a file is found at its last '\'.
 std::string MarkedPathFromNative(std::string_view native, bool (*roundTrips)(std::string_view),
                                  std::string (*toGbk)(std::string_view));
+
+// Splits a path at its last separator after the marked part (the folder keeps no separator at
+// its end). False when there is none: the last name then lies in the marked part, where only
+// the platform may split it.
+bool SplitAfterMarkedPart(const std::string& path, std::string* folder, std::string* name);

@@ -10,16 +10,10 @@ bool IsFullPath(const char* path) {
 }
 
 bool SplitFullPath(const std::string& path, std::string* folder, std::string* name) {
-  const size_t marked = MarkedPartLength(path);
-  const size_t cut = path.find_last_of("\\/");
-  if (cut != std::string::npos && cut >= marked) {
-    *folder = path.substr(0, cut);
-    *name = path.substr(cut + 1);
-    return true;
-  }
+  if (SplitAfterMarkedPart(path, folder, name)) return true;
   // The last name is inside the marked part: split the operating system's own path and give
   // each half the form the system gives it.
-  if (marked == 0) return false;
+  if (MarkedPartLength(path) == 0) return false;
   const std::string native = ToNativePath(path.c_str());
   const size_t slash = native.rfind('/');
   if (slash == std::string::npos) return false;
