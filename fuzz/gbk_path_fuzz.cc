@@ -2,15 +2,18 @@
 // UTF-8 and matched against existing files without regard to letter case.
 //
 // The input is one name. Whatever it holds, the result has exactly as many separators as the
-// name has outside its double-byte characters, and converting the result back never fails.
+// name has outside its double-byte characters (a marked part, see marked_path.h, gives its '/'
+// as they are), and converting the result back never fails.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "disk_folder.h"
+#include "platform/marked_path.h"
 #include "platform/posix/gbk_name.h"
 #include "platform/posix/posix_path.h"
 
@@ -48,7 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string native = ToNativePath(name.c_str());
   size_t slashes = 0;
   for (char c : native) slashes += c == '/' ? 1 : 0;
-  if (slashes != GbkSeparators(name)) std::abort();
+  std::string head;
+  std::string_view tail;
+  size_t expected = GbkSeparators(name);
+  if (DecodeMarkedPath(name, &head, &tail)) {
+    expected = GbkSeparators(std::string(tail));
+    for (char c : head) expected += c == '/' ? 1 : 0;
+  }
+  if (slashes != expected) std::abort();
   const std::string back = FromNativePath(native);
   if (native.find('\0') != std::string::npos || back.find('\0') != std::string::npos) std::abort();
   return 0;

@@ -7,6 +7,7 @@
 #include "base/text_utils.h"
 #include "platform/env.h"
 #include "platform/full_path.h"
+#include "platform/marked_path.h"
 
 namespace {
 
@@ -105,6 +106,10 @@ void MakeFolders(const char* path) {
     if (TextLength(path) < 4) return;
     Join(full, path, "");
     scan = 4;
+  } else if (MarkedPartLength(path) > 0) {
+    // The folders of the marked part are the system's own and not split: only those after it.
+    if (!Join(full, path, "")) return;
+    scan = static_cast<int>(MarkedPartLength(path));
   } else if (path[0] == '\\') {
     Join(full, g_rootPath, path);
     scan = TextLength(g_rootPath) + 1;

@@ -3,19 +3,12 @@
 #include <string>
 
 #include "platform/env.h"
+#include "platform/full_path.h"
 #include "update/update_worker.h"
 
 namespace {
 
 bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
-
-// Splits a full path after its last separator; the folder keeps no trailing separator.
-void SplitPath(const std::string& path, std::string* folder, std::string* name) {
-  size_t cut = path.size();
-  while (cut > 0 && !IsPathSeparator(path[cut - 1])) --cut;
-  *name = path.substr(cut);
-  *folder = path.substr(0, cut > 0 ? cut - 1 : 0);
-}
 
 std::string WithoutTrailingSeparator(std::string path) {
   while (path.size() > 1 && IsPathSeparator(path.back())) path.pop_back();
@@ -34,7 +27,7 @@ void UpdateWorker::WriteClearUpScript() {
   if (!CurrentEnv()->ExecutablePath(&executable)) return;
   std::string folder;
   std::string name;
-  SplitPath(executable, &folder, &name);
+  if (!SplitFullPath(executable, &folder, &name)) return;
   // The script empties the folder it runs in: only the tool's own folder may be given to it,
   // never a current directory the tool was merely started in.
   if (name.empty() || toolFolder_.empty() || folder != WithoutTrailingSeparator(toolFolder_))

@@ -83,6 +83,8 @@ struct Game {
   const char* packageBytes = nullptr;  // not null: the package is these bytes
   std::vector<Entry> members;
   bool copyExecutable = true;
+  std::string toolFolder = "tool";      // below the root; UTF-8 as on the disk
+  std::string executable = "mendwell";  // the copy's name
 };
 
 // The game's data pack before the update.
@@ -124,13 +126,13 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
 }
 
 void BuildGame(const fs::path& root, const Game& game) {
-  fs::create_directories(root / "tool");
+  const fs::path tool = root / game.toolFolder;
+  fs::create_directories(tool);
   for (const std::string& folder : game.rootFolders) fs::create_directories(root / folder);
   WriteFile(root / "Server.Ini", game.serverIni);
   WriteFile(root / "Update.Ini", game.updateIni);
   for (const Entry& file : game.rootFiles) WriteFile(root / file.name, file.bytes);
   if (game.hasPatchDat) WriteFile(root / "Patch.dat", BuildPack(kPackMagicData, kGamePack));
-  const fs::path tool = root / "tool";
   if (game.versionFile != nullptr) WriteFile(tool / "ManualUpateVer.txt", game.versionFile);
   std::string list;
   for (const Entry& member : game.members) list += member.name + "\r\n";
@@ -142,7 +144,7 @@ void BuildGame(const fs::path& root, const Game& game) {
                                            ? game.packageBytes
                                            : BuildPack(kPackMagicUpdate, game.members));
   }
-  if (game.copyExecutable) fs::copy_file(kMendwell, tool / "mendwell");
+  if (game.copyExecutable) fs::copy_file(kMendwell, tool / game.executable);
 }
 
 // The plain entry of a pack, read through the pack code.
@@ -542,6 +544,57 @@ TEST_F(MendwellTest, RunsTheUpdateAndShowsItsOutcome) {
     }
     EXPECT_FALSE(fs::exists(root / "x.txt"));
     EXPECT_FALSE(fs::exists(root.parent_path() / "x.txt"));
+  }
+}
+
+// A game below folders whose names GBK cannot write, in a tool folder and under an executable
+// name GBK may not write either: the update works as anywhere else, and the clean-up empties
+// the tool's folder.
+TEST_F(MendwellTest, UpdatesBelowFoldersGbkCannotName) {
+  struct Place {
+    const char* parents;  // below the case's folder
+    const char* toolFolder;
+    const char* executable;
+  };
+  const Place places[] = {
+      {"Spiele-j\xC3\xB6rg", "tool", "mendwell"},  // jörg
+      {"Stra\xC3\x9F"
+       "e/\xEA\xB2\x8C\xEC\x9E\x84",
+       "tool", "mendwell"},  // Straße/Hangul
+      {"\xF0\x9F\x8E\xAE \xE6\x9B\xB4\xE6\x96\xB0", "Werkzeug-\xC3\xB6", "mendwell"},
+      {"plain", "tool-\xC3\x9F", "mendwell-\xC3\xB6"},
+  };
+  const std::vector<Entry> rootFiles = {{"Readme.txt", "new readme"}, {"DATA\\A.TXT", "new a"}};
+  std::vector<fs::path> roots;
+  std::vector<Game> games;
+  std::vector<std::unique_ptr<TestProgram>> runs;
+  for (size_t i = 0; i < std::size(places); ++i) {
+    const fs::path caseFolder = fs::path(temp_.path()) / ("case" + std::to_string(i));
+    const std::string parents = places[i].parents;
+    roots.push_back(caseFolder / fs::path(std::u8string(parents.begin(), parents.end())) / "game");
+    Game game;
+    game.members = Join(RootMembers("Readme.txt\r\nDATA\\A.TXT\r\n", rootFiles), PatchMembers());
+    game.toolFolder = places[i].toolFolder;
+    game.executable = places[i].executable;
+    BuildGame(roots.back(), game);
+    runs.push_back(
+        Launch(roots.back() / game.toolFolder, caseFolder / "runtime", "./" + game.executable));
+    games.push_back(game);
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(places[i].parents);
+    const fs::path& root = roots[i];
+    ASSERT_EQ(runs[i]->Wait(60000), 0) << runs[i]->Output();
+    EXPECT_TRUE(
+        HasLinesInOrder(runs[i]->Output(), {"status: 更新成功, 当前版本为:125.", kSucceededBox}))
+        << runs[i]->Output();
+    EXPECT_EQ(ReadFile(root / "Server.Ini"), ServerIni(125, 125, 4, 5));
+    EXPECT_EQ(ReadFile(root / "Readme.txt"), "new readme");
+    EXPECT_EQ(ReadFile(root / "data" / "a.txt"), "new a");
+    for (const Entry& entry : kMergedPack)
+      EXPECT_EQ(PackEntry(root / "Patch.dat", entry.name.c_str()), entry.bytes) << entry.name;
+    const fs::path tool = root / games[i].toolFolder;
+    EXPECT_TRUE(BecomesEmpty(tool, 10000)) << ::testing::PrintToString(FilesIn(tool));
   }
 }
 

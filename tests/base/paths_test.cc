@@ -185,6 +185,28 @@ TEST_F(PathsTest, MakeFoldersAndPathExists) {
   EXPECT_EQ(PathExists("missing"), 0);
 }
 
+// A root the system gives in its marked form (a folder GBK cannot name, here jörg) takes names
+// and makes folders as any other root does.
+TEST_F(PathsTest, ARootGbkCannotNameWorksAsAnyOther) {
+  TempDir temp;
+  const std::string jorg = "j\xC3\xB6rg";
+  const std::filesystem::path folder(std::u8string(jorg.begin(), jorg.end()));
+  std::filesystem::create_directory(folder);
+  std::filesystem::current_path(folder);
+  ChangeRootPath(nullptr);
+  const std::string root = Root();
+  ASSERT_TRUE(IsFullPath(root.c_str())) << root;
+  EXPECT_EQ(Resolved("\\a.txt"), root + "\\a.txt");
+  EXPECT_EQ(Resolved((root + "\\a.txt").c_str()), root + "\\a.txt");
+  MakeFolders("\\x\\y");
+  MakeFolders((root + "\\p\\q").c_str());
+  std::filesystem::current_path(temp.path());
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "x" / "y"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "p" / "q"));
+  EXPECT_EQ(PathExists("\\x\\y"), 1);
+  EXPECT_EQ(PathExists((root + "\\p\\*").c_str()), 1);
+}
+
 TEST_F(PathsTest, MakeFoldersStaysInsideItsBufferForALongRootPath) {
   TempDir temp;
   // The root fills the whole buffer: there is nothing left to scan, and nothing to overrun.

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,47 @@ TEST_F(PacktoolTest, NonAsciiNamesBecomeTheGamesGbkNames) {
       "extract p.dat '\xE6\x9B\xB4\xE6\x96\xB0\\\xE4\xB9\x97.txt' -o '\xE8\xBE\x93\xE5\x87\xBA'");
   ASSERT_EQ(extracted.code, 0) << extracted.err;
   EXPECT_EQ(dir_.Read("\xE8\xBE\x93\xE5\x87\xBA/" + utf8Name), "gbk entry");  // 输出/更新/乗.txt
+}
+
+// Folders whose names GBK cannot write, given relative and as full paths: packs are made, read
+// and extracted there as anywhere else, and the entries keep the game's GBK names.
+TEST_F(PacktoolTest, FoldersGbkCannotNameWorkAsAnyOther) {
+  const std::string folders[] = {
+      "Spiele-j\xC3\xB6rg",  // jörg
+      "Stra\xC3\x9F"
+      "e/\xEA\xB2\x8C\xEC\x9E\x84",                 // Straße/Hangul
+      "\xF0\x9F\x8E\xAE \xE6\x9B\xB4\xE6\x96\xB0",  // an emoji and 更新
+  };
+  const std::string utf8Name = "\xE6\x9B\xB4\xE6\x96\xB0/\xE4\xB9\x97.txt";  // 更新/乗.txt
+  char key[16];
+  std::snprintf(key, sizeof key, "%08X", PackKeyForName("\xB8\xFC\xD0\xC2\\\x81\x5C.txt"));
+  for (const std::string& relative : folders) {
+    for (const std::string& folder : {relative, dir_.path() + "/" + relative}) {
+      SCOPED_TRACE(folder);
+      const std::string out = dir_.path() + "/" + relative + "/out";
+      std::filesystem::remove_all(std::u8string(out.begin(), out.end()));
+      dir_.Write(relative + "/src/Data/A.txt", "alpha");
+      dir_.Write(relative + "/src/" + utf8Name, "gbk entry");
+      dir_.Write(relative + "/names.txt", "Data\\A.txt\r\n");
+      const std::string pack = "'" + folder + "/p-\xC3\xB6.dat'";
+      RunResult created = Run("create " + pack + " --codec zlib '" + folder + "/src'");
+      ASSERT_EQ(created.code, 0) << created.err;
+      RunResult listed = Run("list " + pack + " --names '" + folder + "/names.txt'");
+      ASSERT_EQ(listed.code, 0) << listed.err;
+      EXPECT_NE(listed.out.find(key), std::string::npos) << listed.out;
+      EXPECT_NE(listed.out.find("Data\\A.txt"), std::string::npos) << listed.out;
+      EXPECT_EQ(Run("verify " + pack).code, 0);
+      RunResult extracted =
+          Run("extract " + pack + " Data/A.txt '" + utf8Name + "' -o '" + folder + "/out'");
+      ASSERT_EQ(extracted.code, 0) << extracted.err;
+      EXPECT_EQ(dir_.Read(relative + "/out/Data/A.txt"), "alpha");
+      EXPECT_EQ(dir_.Read(relative + "/out/" + utf8Name), "gbk entry");
+      RunResult named = Run("create '" + folder + "/q.dat' --codec store --names '" + folder +
+                            "/names.txt' --root '" + folder + "/src'");
+      ASSERT_EQ(named.code, 0) << named.err;
+      EXPECT_TRUE(dir_.Exists(relative + "/q.dat"));
+    }
+  }
 }
 
 TEST_F(PacktoolTest, CreatesFromANamesFileWithTheChosenMagic) {

@@ -83,7 +83,9 @@ bool ApplyPackage(const fs::path& toolFolder, CheckUi* ui, int* resultCode) {
   std::string toolName;
   std::string error;
   std::string previous;
-  if (!ToLibraryName(toolFolder.string(), &toolName, &error) ||
+  // UTF-8, as every command-line path is carried (the narrow form is the ANSI code page's).
+  const std::u8string utf8 = toolFolder.u8string();
+  if (!ToLibraryName(std::string(utf8.begin(), utf8.end()), &toolName, &error) ||
       !CurrentEnv()->GetCurrentDir(&previous) ||
       !CurrentEnv()->SetCurrentDir(SystemPath(toolName).c_str()))
     return false;

@@ -1,17 +1,15 @@
 #include "tool_paths.h"
 
 #include "base/paths.h"
-#include "platform/env.h"
+#include "platform/marked_path.h"
 #include "platform/native_names.h"
 
 namespace {
 
-bool HasDrivePrefix(const std::string& s) { return s.size() >= 2 && s[1] == ':'; }
-bool IsRooted(const std::string& s) { return !s.empty() && (s[0] == '/' || s[0] == '\\'); }
-
-std::string WithBackslashes(std::string s) {
-  for (char& c : s) {
-    if (c == '/') c = '\\';
+// '/' becomes '\' in the GBK names after `from`; a marked part before it is left as it is.
+std::string WithBackslashesAfter(std::string s, size_t from) {
+  for (size_t i = from; i < s.size(); ++i) {
+    if (s[i] == '/') s[i] = '\\';
   }
   return s;
 }
@@ -29,18 +27,13 @@ bool ToLibraryName(const std::string& nativeArg, std::string* name, std::string*
 
 bool ToLibraryNameBelow(const std::string& folderArg, const std::string& systemName,
                         std::string* name, std::string* error) {
-  const std::string arg =
-      SystemNameFromNative(folderArg) + (systemName.empty() ? "" : "\\" + systemName);
-  std::string full = arg;
-  if (!HasDrivePrefix(arg) && !IsRooted(arg)) {
-    std::string current;
-    if (!CurrentEnv()->GetCurrentDir(&current)) {
-      *error = "cannot read the current folder";
-      return false;
-    }
-    full = current + "\\" + arg;
+  std::string full = SystemPathFromNative(folderArg);
+  if (full.empty()) {
+    *error = "cannot read the current folder";
+    return false;
   }
-  full = WithBackslashes(full);
+  if (!systemName.empty()) full += "\\" + systemName;
+  full = WithBackslashesAfter(full, MarkedPartLength(full));
   if (full.size() >= static_cast<size_t>(kPathBufferSize)) {
     *error = "path longer than " + std::to_string(kPathBufferSize - 1) + " bytes";
     return false;

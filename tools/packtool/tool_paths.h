@@ -3,7 +3,9 @@
 
 // packtool runs with an empty RootPath and WorkFolder, so that a name starting with '\' reaches
 // the system unchanged. Command-line paths are turned into such names: absolute, with '\' as
-// the separator, in the system's encoding (GBK) rather than the command line's.
+// the separator, in the system's form rather than the command line's: GBK, or where GBK cannot
+// write a folder's name, a marked full path (platform/marked_path.h), which reaches the system
+// unchanged as well.
 
 // The base library name of a command-line path; false with a message when it does not fit the
 // library's path buffers.

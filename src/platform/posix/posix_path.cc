@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/marked_path.h"
 #include "platform/posix/gbk_name.h"
 
 namespace {
@@ -66,23 +67,48 @@ bool NeedsNoLookup(const std::string& part) {
          part.find_first_of("*?") != std::string::npos;
 }
 
-}  // namespace
-
-std::string ToNativePath(const char* path) {
-  std::string_view name = path != nullptr ? path : "";
-  std::vector<std::string_view> parts = SplitGbk(name);
+std::string GbkPathToUtf8(std::string_view path) {
+  std::vector<std::string_view> parts = SplitGbk(path);
   std::string native;
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) native += '/';
     native += GbkNameToUtf8(parts[i]);
   }
+  return native;
+}
+
+// True when a name of one component comes back unchanged from its GBK form.
+bool NameRoundTrips(std::string_view native) {
+  return GbkPathToUtf8(Utf8NameToGbk(native)) == native;
+}
+
+std::string NameToGbk(std::string_view native) { return Utf8NameToGbk(native); }
+
+}  // namespace
+
+std::string ToNativePath(const char* path) {
+  std::string_view name = path != nullptr ? path : "";
+  // A marked part is the operating system's own name already, and is taken as it is: only the
+  // GBK tail after it is looked up without regard to letter case.
+  std::string head;
+  std::string_view tail;
+  const bool marked = DecodeMarkedPath(name, &head, &tail);
+  if (marked) name = tail;
+  std::string native = head + GbkPathToUtf8(name);
   if (native.empty() || Exists(native)) return native;
 
   // Some component does not exist as given: walk them and take the existing letter case where
-  // there is one. Below a component that exists in no case nothing else can exist either.
-  std::string resolved;
+  // there is one. Below a component that exists in no case nothing else can exist either. The
+  // first component of a tail continues the marked part's last name and is not looked up.
+  std::vector<std::string_view> parts = SplitGbk(name);
+  std::string resolved = head;
+  size_t first = 0;
+  if (marked) {
+    resolved += GbkNameToUtf8(parts[0]);
+    first = 1;
+  }
   bool parentExists = true;
-  for (size_t i = 0; i < parts.size(); ++i) {
+  for (size_t i = first; i < parts.size(); ++i) {
     std::string part = GbkNameToUtf8(parts[i]);
     std::string folder = resolved;
     if (i > 0) resolved += '/';
@@ -103,4 +129,8 @@ std::string ToNativePath(const char* path) {
   return resolved;
 }
 
-std::string FromNativePath(const std::string& native) { return Utf8NameToGbk(native); }
+std::string FromNativePath(const std::string& native) {
+  std::string gbk = Utf8NameToGbk(native);
+  if (GbkPathToUtf8(gbk) == native) return gbk;
+  return MarkedPathFromNative(native, &NameRoundTrips, &NameToGbk);
+}

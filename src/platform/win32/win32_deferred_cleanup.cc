@@ -3,8 +3,10 @@
 #include <string>
 
 #include "platform/deferred_cleanup.h"
+#include "platform/marked_path.h"
 #include "platform/win32/clear_up_script.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_path.h"
 
 namespace {
 
@@ -28,6 +30,24 @@ std::wstring CommandInterpreter() {
   return std::wstring(system, n) + L"\\cmd.exe";
 }
 
+// The executable's name as the GBK script can write it: its own name, or where GBK cannot write
+// that (a marked name), the short name Windows may keep beside it.
+bool ScriptNameOf(const std::wstring& folderSlash, const char* executableName, std::string* out) {
+  if (MarkedPartLength(executableName) == 0) {
+    *out = executableName;
+    return true;
+  }
+  const std::wstring longPath = folderSlash + WidePath(executableName);
+  wchar_t shortPath[MAX_PATH];
+  const DWORD n = ::GetShortPathNameW(longPath.c_str(), shortPath, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return false;
+  const std::wstring_view shortName =
+      std::wstring_view(shortPath, n)
+          .substr(std::wstring_view(shortPath, n).find_last_of(L"\\/") + 1);
+  *out = GbkFromWide(shortName);
+  return WideFromGbk(*out) == shortName;
+}
+
 }  // namespace
 
 int64_t CurrentProcessId() { return static_cast<int64_t>(::GetCurrentProcessId()); }
@@ -40,12 +60,15 @@ bool StartFolderCleanup(const char* folder, const char* executableName) {
 // has ended: the process id is not needed.
 bool StartFolderCleanupAfter(int64_t, const char* folder, const char* executableName) {
   if (folder == nullptr || executableName == nullptr || executableName[0] == '\0') return false;
-  const std::wstring wideFolder = WideFromGbk(folder);
-  std::wstring scriptPath = wideFolder;
-  if (!scriptPath.empty() && scriptPath.back() != L'\\' && scriptPath.back() != L'/')
-    scriptPath += L'\\';
-  scriptPath += WideFromGbk(kClearUpScriptName);
-  if (!WriteScript(scriptPath, ClearUpScriptText(executableName))) return false;
+  const std::wstring wideFolder = WidePath(folder);
+  std::wstring folderSlash = wideFolder;
+  if (!folderSlash.empty() && folderSlash.back() != L'\\' && folderSlash.back() != L'/')
+    folderSlash += L'\\';
+  std::string scriptExe;
+  if (!ScriptNameOf(folderSlash, executableName, &scriptExe)) return false;
+  if (!WriteScript(folderSlash + WideFromGbk(kClearUpScriptName),
+                   ClearUpScriptText(scriptExe.c_str())))
+    return false;
 
   std::wstring interpreter = CommandInterpreter();
   std::wstring commandLine = L"\"" + interpreter + L"\" /c " + WideFromGbk(kClearUpScriptName);

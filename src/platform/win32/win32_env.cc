@@ -4,19 +4,17 @@
 #include <string>
 
 #include "platform/env.h"
-#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_file.h"
+#include "platform/win32/win32_path.h"
 #include "platform/win32/win32_replace.h"
 
 namespace {
-
-std::wstring Wide(const char* path) { return WideFromGbk(path != nullptr ? path : ""); }
 
 std::unique_ptr<PlatformFile> OpenWith(const char* path, DWORD access, DWORD disposition) {
   if (path == nullptr) return nullptr;
   // Every kind of sharing, as the core expects of any platform: a reader beside a writer sees its
   // writes, and a file open for reading may be removed or replaced under its name.
-  HANDLE file = ::CreateFileW(Wide(path).c_str(), access,
+  HANDLE file = ::CreateFileW(WidePath(path).c_str(), access,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
@@ -54,7 +52,7 @@ class Win32Env final : public Env {
   }
 
   bool SetNormalAttributes(const char* path) override {
-    const std::wstring wide = Wide(path);
+    const std::wstring wide = WidePath(path);
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
     const DWORD cleared =
@@ -64,23 +62,23 @@ class Win32Env final : public Env {
     return ::SetFileAttributesW(wide.c_str(), cleared == 0 ? FILE_ATTRIBUTE_NORMAL : cleared) != 0;
   }
 
-  bool RemoveFile(const char* path) override { return ::DeleteFileW(Wide(path).c_str()) != 0; }
+  bool RemoveFile(const char* path) override { return ::DeleteFileW(WidePath(path).c_str()) != 0; }
 
   bool RenameReplace(const char* from, const char* to) override {
     if (from == nullptr || to == nullptr) return false;
-    return ReplaceWithRetries(Wide(from), Wide(to), &::Sleep);
+    return ReplaceWithRetries(WidePath(from), WidePath(to), &::Sleep);
   }
 
   bool HardLink(const char* existing, const char* link) override {
     if (existing == nullptr || link == nullptr) return false;
     // NTFS writes the new name to its log at once; FAT volumes have no links and refuse.
-    return ::CreateHardLinkW(Wide(link).c_str(), Wide(existing).c_str(), nullptr) != 0;
+    return ::CreateHardLinkW(WidePath(link).c_str(), WidePath(existing).c_str(), nullptr) != 0;
   }
 
   int64_t FreeSpace(const char* path) override {
     if (path == nullptr) return -1;
     // The system asks for a folder: a file's own folder stands for it.
-    std::wstring folder = Wide(path);
+    std::wstring folder = WidePath(path);
     const DWORD attributes = ::GetFileAttributesW(folder.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
       const size_t cut = folder.find_last_of(L"\\/");
@@ -97,17 +95,17 @@ class Win32Env final : public Env {
     wchar_t buffer[MAX_PATH + 1];
     const DWORD n = ::GetCurrentDirectoryW(MAX_PATH + 1, buffer);
     if (n == 0 || n > MAX_PATH) return false;
-    *out = GbkFromWide(std::wstring_view(buffer, n));
+    *out = SystemPathFromWide(std::wstring_view(buffer, n));
     return true;
   }
 
   bool SetCurrentDir(const char* path) override {
-    return path != nullptr && ::SetCurrentDirectoryW(Wide(path).c_str()) != 0;
+    return path != nullptr && ::SetCurrentDirectoryW(WidePath(path).c_str()) != 0;
   }
 
   bool NameExists(const char* pattern) override {
     if (pattern == nullptr || pattern[0] == '\0') return false;
-    const std::wstring wide = Wide(pattern);
+    const std::wstring wide = WidePath(pattern);
     const size_t last = wide.find_last_of(L"\\/:");
     if (wide.find_first_of(L"*?", last == std::wstring::npos ? 0 : last + 1) == std::wstring::npos)
       return ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -126,14 +124,14 @@ class Win32Env final : public Env {
 
   bool CreateFolder(const char* path) override {
     if (path == nullptr) return false;
-    const std::wstring wide = Wide(path);
+    const std::wstring wide = WidePath(path);
     if (::CreateDirectoryW(wide.c_str(), nullptr) == 0) return false;
     FlushParentFolder(wide);
     return true;
   }
 
   bool RemoveFolder(const char* path) override {
-    return path != nullptr && ::RemoveDirectoryW(Wide(path).c_str()) != 0;
+    return path != nullptr && ::RemoveDirectoryW(WidePath(path).c_str()) != 0;
   }
 
   DriveType DriveTypeOf(char letter) override {
@@ -148,7 +146,7 @@ class Win32Env final : public Env {
           ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
       if (n == 0) return false;
       if (n < buffer.size()) {
-        *out = GbkFromWide(std::wstring_view(buffer.data(), n));
+        *out = SystemPathFromWide(std::wstring_view(buffer.data(), n));
         return true;
       }
       if (buffer.size() >= 32768) return false;

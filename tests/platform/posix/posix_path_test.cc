@@ -91,6 +91,36 @@ TEST_F(PosixPathTest, TakesTheLetterCaseThatExists) {
   EXPECT_EQ(ToNativePath(absolute.c_str()), temp_.path() + "/Data/Map/M1.txt");
 }
 
+// Below a marked part only the GBK tail is matched without regard to letter case; the marked
+// part is the folder's own name, byte for byte.
+TEST_F(PosixPathTest, AMarkedPartIsTakenAsItIs) {
+  const std::string jorg = temp_.path() + "/J\xC3\xB6rg";  // Jörg
+  temp_.Write("J\xC3\xB6rg/Data/M1.txt", "m1");
+  temp_.Write("J\xC3\xB6rg/back\\slash/x.txt", "x");
+  const std::string marked = "\xFF" + jorg + "\xFF";
+  struct Case {
+    std::string path;
+    std::string native;
+  };
+  const Case cases[] = {
+      {marked, jorg},
+      {marked + "\\DATA\\m1.TXT", jorg + "/Data/M1.txt"},
+      {marked + "\\\xB8\xFC\xD0\xC2", jorg + "/\xE6\x9B\xB4\xE6\x96\xB0"},  // 更新
+      {"\xFF" + temp_.path() + "/j\xC3\xB6rg\xFF\\data", temp_.path() + "/j\xC3\xB6rg/data"},
+      {"\xFF" + jorg +
+           "/back\xFE"
+           "1slash\xFF\\X.TXT",
+       jorg + "/back\\slash/x.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToNativePath(c.path.c_str()), c.native) << c.path;
+  }
+  EXPECT_EQ(FromNativePath(jorg + "/Data"), marked + "\\Data");
+  EXPECT_EQ(FromNativePath(jorg + "/back\\slash"), "\xFF" + jorg +
+                                                       "/back\xFE"
+                                                       "1slash\xFF");
+}
+
 TEST_F(PosixPathTest, FileOperationsUseTheExistingFile) {
   Env* env = Env::Default();
   temp_.Write("game/Server.Ini", "old");

@@ -17,6 +17,7 @@
 #include "pack/pack_file.h"
 #include "pack/pack_list.h"
 #include "pack/pack_writer.h"
+#include "platform/native_names.h"
 #include "support/base/temp_dir.h"
 #include "support/pack/merge_packs.h"
 #include "support/platform/child_process.h"
@@ -197,15 +198,18 @@ class PackageTest : public ::testing::Test {
   }
 
   // Copies OLD to "game", puts the package into its tool folder and runs mendwell there.
-  void ApplyWithMendwell(const std::string& packageFolder) {
-    fs::copy(dir_.path() + "/old", dir_.path() + "/game", fs::copy_options::recursive);
-    fs::create_directories(dir_.path() + "/game/Tool");
+  // `below` is the folder of "old" and "game" ('/' at its end) and `tool` the tool folder's name.
+  void ApplyWithMendwell(const std::string& packageFolder, const std::string& below = "",
+                         const std::string& tool = "Tool") {
+    const std::string game = dir_.path() + "/" + below + "game";
+    fs::copy(dir_.path() + "/" + below + "old", game, fs::copy_options::recursive);
+    fs::create_directories(game + "/" + tool);
     for (const auto& item : fs::directory_iterator(dir_.path() + "/" + packageFolder))
-      fs::copy_file(item.path(), dir_.path() + "/game/Tool/" + item.path().filename().string());
+      fs::copy_file(item.path(), game + "/" + tool + "/" + item.path().filename().string());
     fs::create_directories(dir_.path() + "/runtime");
     TestProgram::Options options;
     options.program = std::string(MW_BINARY_DIR) + "/mendwell";
-    options.folder = dir_.path() + "/game/Tool";
+    options.folder = game + "/" + tool;
     options.outputFile = dir_.path() + "/mendwell.out";
     options.environment = {{"DISPLAY", ""}, {"XDG_RUNTIME_DIR", dir_.path() + "/runtime"}};
     TestProgram mendwell(options);
@@ -213,12 +217,12 @@ class PackageTest : public ::testing::Test {
   }
 
   // The files below a folder ('/' separated), but for the tool folder and the data pack.
-  Files RootFiles(const std::string& folder) {
+  Files RootFiles(const std::string& folder, const std::string& tool = "Tool") {
     Files files;
     const fs::path root = dir_.path() + "/" + folder;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::end(it); ++it) {
       const std::string name = it->path().lexically_relative(root).generic_string();
-      if (name == "Tool" || name == "Patch.dat") {
+      if (name == tool || name == "Patch.dat") {
         it.disable_recursion_pending();
         continue;
       }
@@ -228,13 +232,15 @@ class PackageTest : public ::testing::Test {
   }
 
   // Every named entry of the game's data pack, read through the pack code, and how many it holds.
-  Files PackEntries(const Files& names, uint32_t* count) {
+  Files PackEntries(const Files& names, uint32_t* count, const std::string& below = "") {
     Files entries;
     PackFile pack;
-    EXPECT_TRUE(pack.Open("game/Patch.dat"));
+    // The library takes the system's form of the path, which names any folder.
+    const std::string patch = SystemPathFromNative(dir_.path() + "/" + below + "game/Patch.dat");
+    EXPECT_TRUE(pack.Open(patch.c_str()));
     *count = pack.EntryCount();
     PackList packs;
-    EXPECT_EQ(packs.OpenPack("game/Patch.dat", 0), 1);
+    EXPECT_EQ(packs.OpenPack(patch.c_str(), 0), 1);
     SelectFileSource(kPackOnly);
     for (const auto& [name, bytes] : names) {
       DataFile file;
@@ -283,6 +289,43 @@ TEST_P(PackagePairTest, MendwellTurnsOldIntoNew) {
   uint32_t count = 0;
   EXPECT_EQ(Differing(expectedPack, PackEntries(expectedPack, &count)), std::vector<std::string>{});
   EXPECT_EQ(count, expectedPack.size());
+}
+
+// The publisher's trees, the package and the game all lie below folders whose names GBK cannot
+// write (jörg, Straße, Hangul, an emoji), named relative and in full: the package is built and
+// checked there, and mendwell applies it there.
+TEST_F(PackageTest, WorksBelowFoldersGbkCannotName) {
+  Case c = Cases()[3];
+  ASSERT_EQ(std::string(c.name), "RootFilesAndEntriesRaiseEveryKey");
+  c.newGame.root[kGbkFile] = "gbk root file";
+  const std::string places[] = {"Spiele-j\xC3\xB6rg/",
+                                "Stra\xC3\x9F"
+                                "e/\xEA\xB2\x8C\xEC\x9E\x84/",
+                                "\xF0\x9F\x8E\xAE/"};
+  for (const std::string& below : places) {
+    SCOPED_TRACE(below);
+    WriteTree(below + "old", c.oldGame);
+    WriteTree(below + "new", c.newGame);
+    const std::string package = below + "pkg-\xC3\xB6";
+    const std::string newGame = dir_.path() + "/" + below + "new";
+    const RunResult built =
+        Packtool("package '" + below + "old' '" + newGame + "' -o '" + package + "' --check");
+    ASSERT_EQ(built.code, 0) << built.err;
+    EXPECT_NE(built.out.find("check: the updated copy matches " + newGame), std::string::npos)
+        << built.out;
+    ASSERT_TRUE(dir_.Exists(package + "/ManualUpdate_0124_to_0125.mup"));
+
+    ApplyWithMendwell(package, below, "Werkzeug-\xC3\xB6");
+    Files root = RootFiles(below + "game", "Werkzeug-\xC3\xB6");
+    EXPECT_EQ(root["Server.Ini"], ServerIni(c.newGame.versions) + "\r\n");
+    root.erase("Server.Ini");
+    Files expectedRoot = c.newGame.root;
+    expectedRoot["Update.Ini"] = "[Config]\r\nUpdateApp=Updater.exe\r\n";
+    EXPECT_EQ(Differing(expectedRoot, root), std::vector<std::string>{});
+    uint32_t count = 0;
+    EXPECT_EQ(Differing(c.newGame.pack, PackEntries(c.newGame.pack, &count, below)),
+              std::vector<std::string>{});
+  }
 }
 
 struct Refusal {
