@@ -28,6 +28,8 @@ struct Layout {
   std::function<void(GameFolder&)> write;
   // A game file a running program holds open for the whole update, or null.
   const char* held = nullptr;
+  // The update cannot succeed: the old tree is the only outcome.
+  bool failsBeforeAnyChange = false;
 };
 
 void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.label; }
@@ -83,16 +85,21 @@ const Layout kLayouts[] = {
     {"DamagedPatchDat",
      [](GameFolder& g) {
        WriteOldFiles(g);
-       std::string pack = g.Read("Patch.dat");
-       g.Write("Patch.dat", pack.substr(0, pack.size() - 5));
+       // Its last third is gone, and with it entries the merge would keep.
+       Members entries = {{"data\\old.txt", "old entry"}};
+       for (int i = 0; i < 6; ++i)
+         entries.push_back({"data\\kept" + std::to_string(i) + ".txt", std::string(3000, 'k')});
+       std::string pack = NamedPack(entries);
+       g.Write("Patch.dat", pack.substr(0, pack.size() * 2 / 3));
        g.WritePackage(125, Join(RootFiles(), DataPack()));
-     }},
+     },
+     nullptr, true},
     {"ServerIniHeldOpen",
      [](GameFolder& g) {
        WriteOldFiles(g);
        g.WritePackage(125, Join(RootFiles(), DataPack()));
      },
-     "Server.Ini"},
+     "Server.Ini", true},
 };
 
 // One start of the tool in the game's tool folder; the worker's outcome.
@@ -270,6 +277,12 @@ TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
   }
   // Every operation of a whole update was made to fail once.
   EXPECT_GT(cleanOperations, 20);
+  // The layouts that fail by themselves do so before the first change.
+  if (layout.failsBeforeAnyChange) {
+    EXPECT_EQ(reference.after, reference.before);
+  } else {
+    EXPECT_NE(reference.after, reference.before);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweeps, UpdateFaultTest,
