@@ -46,6 +46,20 @@ class PlatformFile {
 // Drive types as the system reports them; only the CD-ROM type is ever asked for.
 enum class DriveType { kOther, kCdrom };
 
+// What stands under a name. A link (a symbolic link, a junction or another reparse point) is
+// reported as such, never as what it points at; kOther is anything else that is no plain file or
+// folder (a FIFO, a device, a socket).
+enum class NameKind { kNone, kFile, kFolder, kLink, kOther };
+
+// A lock held on a folder while the object lives. The system drops it when the process ends,
+// however it ends.
+class FolderLock {
+ public:
+  virtual ~FolderLock() = default;
+};
+
+enum class FolderLockResult { kAcquired, kHeldElsewhere, kUnavailable };
+
 class Env {
  public:
   virtual ~Env() = default;
@@ -53,14 +67,19 @@ class Env {
   // CurrentEnv() instead, so that a test or a tool can put another environment in its place.
   static Env* Default();
 
-  // Read access, read sharing, an existing file. Null when it cannot be opened.
+  // Read access, read sharing, an existing plain file (through links). Null when it cannot be
+  // opened, and at once for anything that is no plain file (a FIFO is never waited on).
   virtual std::unique_ptr<PlatformFile> OpenRead(const char* path) = 0;
-  // Write access, read sharing; an existing file is truncated. The caller clears attributes first.
+  // Write access, read sharing: a new, empty file. A file or link that stood under the name is
+  // removed first, never written through (a link's target stays as it was), and the name is then
+  // created exclusively, so that anything put there in the meantime makes it fail. Fails on a
+  // folder and on a read-only file: the caller clears attributes first.
   virtual std::unique_ptr<PlatformFile> Create(const char* path) = 0;
   // Write access, read sharing; an existing file keeps its contents, a missing one is created.
   virtual std::unique_ptr<PlatformFile> OpenAlways(const char* path) = 0;
 
-  // Clears read-only, hidden and system attributes: false when the file does not exist.
+  // Clears read-only, hidden and system attributes: false when the file does not exist. A link
+  // is left as it is, and so is what it points at.
   virtual bool SetNormalAttributes(const char* path) = 0;
   virtual bool RemoveFile(const char* path) = 0;
   // Puts `from` in the place of `to` in one step, replacing `to` when it exists, and makes the
@@ -81,6 +100,13 @@ class Env {
   // True when a file or folder matches the name, which may hold the wildcards '*' and '?' in its
   // last component.
   virtual bool NameExists(const char* pattern) = 0;
+  // What stands under the name; a link in its last component is not followed.
+  virtual NameKind KindOf(const char* path) = 0;
+  // Takes a lock tied to an existing folder itself (not to its spelling), exclusive among all
+  // processes of every user and session of the machine, and not inherited by programs the caller
+  // starts. On kAcquired *lock holds it; kHeldElsewhere when another holder has it, kUnavailable
+  // when the folder cannot be locked (nothing is held then).
+  virtual FolderLockResult LockFolder(const char* path, std::unique_ptr<FolderLock>* lock) = 0;
   // Creates one folder and makes it durable in its parent; false when it exists already or cannot
   // be made.
   virtual bool CreateFolder(const char* path) = 0;

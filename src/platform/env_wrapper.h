@@ -31,6 +31,10 @@ class EnvWrapper : public Env {
   bool GetCurrentDir(std::string* out) override { return target_->GetCurrentDir(out); }
   bool SetCurrentDir(const char* path) override { return target_->SetCurrentDir(path); }
   bool NameExists(const char* pattern) override { return target_->NameExists(pattern); }
+  NameKind KindOf(const char* path) override { return target_->KindOf(path); }
+  FolderLockResult LockFolder(const char* path, std::unique_ptr<FolderLock>* lock) override {
+    return target_->LockFolder(path, lock);
+  }
   bool CreateFolder(const char* path) override { return target_->CreateFolder(path); }
   bool RemoveFolder(const char* path) override { return target_->RemoveFolder(path); }
   DriveType DriveTypeOf(char letter) override { return target_->DriveTypeOf(letter); }

@@ -1,7 +1,9 @@
 #include "platform/mem_env.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/mem_file.h"
 #include "platform/mem_namespace.h"
@@ -15,6 +17,8 @@ struct MemEnv::Store {
   bool powerLossModel = false;
   MemPath current;
   std::string executablePath = "C:\\Mendwell\\Mendwell.exe";
+  // The keys of the folders locked now.
+  std::set<std::string> lockedFolders;
 
   bool Parse(const char* text, MemPath* out) const { return MemPath::Parse(text, current, out); }
   // Makes the live entries of a folder durable, as fsync on the directory does.
@@ -33,11 +37,9 @@ std::unique_ptr<PlatformFile> MemEnv::Open(const char* path, bool write, bool tr
   if (!store_->Parse(path, &parsed) || parsed.IsRoot() || parsed.NamesFolder()) return nullptr;
   if (MemNamespace::File* entry = store_->live.FindFile(parsed)) {
     if (write && entry->contents->readOnly) return nullptr;
-    if (truncate) {
-      std::lock_guard<std::mutex> contentsLock(entry->contents->mutex);
-      entry->contents->bytes.clear();
-    }
-    return std::make_unique<MemFile>(entry->contents, write);
+    // A new file under the name: its other names (hard links) and open handles keep the old one.
+    if (!truncate) return std::make_unique<MemFile>(entry->contents, write);
+    store_->live.EraseFile(parsed);
   }
   if (!write || store_->live.IsFolder(parsed) || !store_->live.IsFolder(parsed.Parent()))
     return nullptr;
@@ -165,6 +167,43 @@ bool MemEnv::RemoveFolder(const char* path) {
   if (store_->live.HasEntriesIn(parsed) || store_->current.Key() == parsed.Key()) return false;
   store_->live.EraseFolder(parsed);
   return true;
+}
+
+NameKind MemEnv::KindOf(const char* path) {
+  std::lock_guard<std::mutex> lock(store_->mutex);
+  MemPath parsed;
+  if (!store_->Parse(path, &parsed)) return NameKind::kNone;
+  if (store_->live.IsFolder(parsed)) return NameKind::kFolder;
+  return store_->live.FindFile(parsed) != nullptr ? NameKind::kFile : NameKind::kNone;
+}
+
+namespace {
+
+class MemFolderLock final : public FolderLock {
+ public:
+  explicit MemFolderLock(std::function<void()> release) : release_(std::move(release)) {}
+  ~MemFolderLock() override { release_(); }
+
+ private:
+  std::function<void()> release_;
+};
+
+}  // namespace
+
+FolderLockResult MemEnv::LockFolder(const char* path, std::unique_ptr<FolderLock>* lock) {
+  std::lock_guard<std::mutex> guard(store_->mutex);
+  MemPath parsed;
+  if (lock == nullptr || !store_->Parse(path, &parsed) || !store_->live.IsFolder(parsed))
+    return FolderLockResult::kUnavailable;
+  const std::string key = parsed.Key();
+  if (!store_->lockedFolders.insert(key).second) return FolderLockResult::kHeldElsewhere;
+  // The lock may outlive the environment, as its files may.
+  std::shared_ptr<Store> store = store_;
+  *lock = std::make_unique<MemFolderLock>([store, key] {
+    std::lock_guard<std::mutex> releaseGuard(store->mutex);
+    store->lockedFolders.erase(key);
+  });
+  return FolderLockResult::kAcquired;
 }
 
 DriveType MemEnv::DriveTypeOf(char) { return DriveType::kOther; }

@@ -12,7 +12,8 @@
 //
 // It keeps the contracts of the platform's own environment: files open for reading or for
 // writing only, seeks take signed 32-bit distances from origins 0, 1 and 2 and may pass the end
-// (a write there fills the gap with zeros), Create truncates and OpenAlways keeps contents, a file
+// (a write there fills the gap with zeros), Create makes a new file under the name (other names
+// of the old one keep it) and OpenAlways keeps contents, a file
 // in a missing folder cannot be opened, RenameReplace replaces its target in one step. Removing or
 // replacing a file that is still open leaves the open file readable with its old contents.
 //
@@ -56,6 +57,10 @@ class MemEnv final : public Env {
   bool GetCurrentDir(std::string* out) override;
   bool SetCurrentDir(const char* path) override;
   bool NameExists(const char* pattern) override;
+  // There are no links and nothing but files and folders.
+  NameKind KindOf(const char* path) override;
+  // Held against every other LockFolder of this environment on the same folder.
+  FolderLockResult LockFolder(const char* path, std::unique_ptr<FolderLock>* lock) override;
   bool CreateFolder(const char* path) override;
   bool RemoveFolder(const char* path) override;
   DriveType DriveTypeOf(char letter) override;

@@ -3,6 +3,8 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <string>
 
 #include "platform/deferred_cleanup.h"
@@ -28,8 +30,11 @@ constexpr char kScript[] =
     "  if [ -f \"$f\" ] || [ -L \"$f\" ]; then rm -f -- \"$f\"; fi\n"
     "done\n";
 
+// The script is a new file: whatever stood under its name (a link above all) is removed, never
+// written through.
 bool WriteScript(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const size_t length = sizeof kScript - 1;
   size_t written = 0;

@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -87,19 +88,28 @@ class PosixFile final : public PlatformFile {
   int fd_;
 };
 
-std::unique_ptr<PlatformFile> OpenWith(const char* path, int flags) {
-  if (path == nullptr) return nullptr;
-  std::string native = ToNativePath(path);
-  int fd = ::open(native.c_str(), flags | O_CLOEXEC, 0644);
+// Opens a plain file only. O_NONBLOCK keeps the open of a FIFO from waiting for its other end;
+// it means nothing to a plain file, and anything else is refused.
+std::unique_ptr<PlatformFile> OpenWith(const std::string& native, int flags) {
+  int fd = ::open(native.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return nullptr;
   struct stat st;
-  // A folder opens on POSIX but is no file.
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return nullptr;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::make_unique<PosixFile>(fd);
 }
+
+class PosixFolderLock final : public FolderLock {
+ public:
+  explicit PosixFolderLock(int fd) : fd_(fd) {}
+  ~PosixFolderLock() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
 
 // Makes the entries of the folder that holds `native` durable (a rename, link or creation in
 // it): false only when the disk reports that it could not. A folder that cannot be opened, or a
@@ -120,19 +130,35 @@ bool SyncParentFolder(const std::string& native) {
 class PosixEnv final : public Env {
  public:
   std::unique_ptr<PlatformFile> OpenRead(const char* path) override {
-    return OpenWith(path, O_RDONLY);
+    if (path == nullptr) return nullptr;
+    return OpenWith(ToNativePath(path), O_RDONLY);
   }
   std::unique_ptr<PlatformFile> Create(const char* path) override {
-    return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (path == nullptr) return nullptr;
+    const std::string native = ToNativePath(path);
+    struct stat st;
+    if (::lstat(native.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) return nullptr;
+      // A read-only file stays, as it would if it were opened for writing.
+      if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0)
+        return nullptr;
+      if (::unlink(native.c_str()) != 0 && errno != ENOENT) return nullptr;
+    }
+    // O_EXCL with O_CREAT never follows a link in the last component: whatever appeared under the
+    // name since the unlink makes the open fail.
+    return OpenWith(native, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
   }
   std::unique_ptr<PlatformFile> OpenAlways(const char* path) override {
-    return OpenWith(path, O_WRONLY | O_CREAT);
+    if (path == nullptr) return nullptr;
+    return OpenWith(ToNativePath(path), O_WRONLY | O_CREAT);
   }
 
   bool SetNormalAttributes(const char* path) override {
     std::string native = ToNativePath(path);
     struct stat st;
-    if (::stat(native.c_str(), &st) != 0) return false;
+    if (::lstat(native.c_str(), &st) != 0) return false;
+    // chmod would change the link's target.
+    if (S_ISLNK(st.st_mode)) return true;
     // The only attribute POSIX has of the three is read-only: give the owner write access.
     return ::chmod(native.c_str(), st.st_mode | S_IWUSR) == 0;
   }
@@ -189,6 +215,33 @@ class PosixEnv final : public Env {
     }
     ::closedir(dir);
     return found;
+  }
+
+  NameKind KindOf(const char* path) override {
+    struct stat st;
+    if (path == nullptr || ::lstat(ToNativePath(path).c_str(), &st) != 0) return NameKind::kNone;
+    if (S_ISLNK(st.st_mode)) return NameKind::kLink;
+    if (S_ISDIR(st.st_mode)) return NameKind::kFolder;
+    return S_ISREG(st.st_mode) ? NameKind::kFile : NameKind::kOther;
+  }
+
+  // An exclusive flock on the folder itself: it belongs to the folder's inode, whatever path led
+  // there, and any user who may read the folder meets it.
+  FolderLockResult LockFolder(const char* path, std::unique_ptr<FolderLock>* lock) override {
+    if (path == nullptr || lock == nullptr) return FolderLockResult::kUnavailable;
+    int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return FolderLockResult::kUnavailable;
+    int r;
+    do {
+      r = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (r != 0 && errno == EINTR);
+    if (r == 0) {
+      *lock = std::make_unique<PosixFolderLock>(fd);
+      return FolderLockResult::kAcquired;
+    }
+    const bool held = errno == EWOULDBLOCK;
+    ::close(fd);
+    return held ? FolderLockResult::kHeldElsewhere : FolderLockResult::kUnavailable;
   }
 
   bool CreateFolder(const char* path) override {
