@@ -1,4 +1,5 @@
 #pragma once
+#include "update/update_texts.h"
 
 // Texts of the frontend and its start-up checks, GBK bytes (the UTF-8 text above each).
 namespace app_text {
@@ -16,13 +17,9 @@ inline constexpr char kClientTitle25D[] = "Orvane2.5D";
 // OrvaneOnline 更新工具
 inline constexpr char kUpdaterTitle[] = "OrvaneOnline \xB8\xFC\xD0\xC2\xB9\xA4\xBE\xDF";
 
-// 错误
-inline constexpr char kGuardCaption[] = "\xB4\xED\xCE\xF3";
-// 已经有一个更新程序正在运行！
-inline constexpr char kAnotherCopyRuns[] =
-    "\xD2\xD1\xBE\xAD\xD3\xD0\xD2\xBB\xB8\xF6\xB8\xFC\xD0\xC2\xB3\xCC\xD0\xF2\xD5\xFD\xD4\xDA\xD4"
-    "\xCB"
-    "\xD0\xD0\xA3\xA1";
+// The refusal beside another copy: the update says it too, for a copy working on the same game.
+using update_text::kAnotherCopyRuns;
+using update_text::kGuardCaption;
 // 发现游戏客户端正在运行， 请先关闭客户端后再运行更新程序!
 inline constexpr char kClientRuns[] =
     "\xB7\xA2\xCF\xD6\xD3\xCE\xCF\xB7\xBF\xCD\xBB\xA7\xB6\xCB\xD5\xFD\xD4\xDA\xD4\xCB\xD0\xD0\xA3"

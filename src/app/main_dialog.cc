@@ -80,6 +80,8 @@ int MainDialog::ExitStatus(bool interrupted) const {
   switch (worker_.outcome()) {
     case UpdateWorker::Outcome::kSucceeded:
       return kExitSucceeded;
+    case UpdateWorker::Outcome::kRefused:
+      return kExitRefused;
     case UpdateWorker::Outcome::kFailed:
     case UpdateWorker::Outcome::kVersionCheckFailed:
       return kExitFailed;

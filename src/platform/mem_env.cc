@@ -37,9 +37,13 @@ std::unique_ptr<PlatformFile> MemEnv::Open(const char* path, bool write, bool tr
   if (!store_->Parse(path, &parsed) || parsed.IsRoot() || parsed.NamesFolder()) return nullptr;
   if (MemNamespace::File* entry = store_->live.FindFile(parsed)) {
     if (write && entry->contents->readOnly) return nullptr;
-    // A new file under the name: its other names (hard links) and open handles keep the old one.
     if (!truncate) return std::make_unique<MemFile>(entry->contents, write);
-    store_->live.EraseFile(parsed);
+    // A new file under the name (which keeps its case): its other names (hard links) and open
+    // handles keep the old one.
+    auto contents = std::make_shared<MemFileContents>();
+    contents->tracked = store_->powerLossModel;
+    entry->contents = contents;
+    return std::make_unique<MemFile>(contents, true);
   }
   if (!write || store_->live.IsFolder(parsed) || !store_->live.IsFolder(parsed.Parent()))
     return nullptr;

@@ -42,6 +42,15 @@ std::vector<std::string> FoldedComponents(const std::string& name) {
   return parts;
 }
 
+std::vector<std::string> Components(const std::string& name) {
+  std::vector<std::string> parts;
+  ForEachComponent(name, [&](size_t begin, size_t end) {
+    std::string part = name.substr(begin, end - begin);
+    if (!part.empty() && part != ".") parts.push_back(std::move(part));
+  });
+  return parts;
+}
+
 bool MayLeadInto(const std::vector<std::string>& name, const std::vector<std::string>& folders) {
   if (folders.empty() || name.size() < folders.size()) return false;
   for (size_t i = 0; i < folders.size(); ++i) {

@@ -8,6 +8,9 @@
 // lowered.
 std::vector<std::string> FoldedComponents(const std::string& name);
 
+// The components of a name as written, without empty and "." ones.
+std::vector<std::string> Components(const std::string& name);
+
 // True when the folded components of a name begin with those of `folders`, each equal or, where
 // it is a folder the name leads through, possibly a short alias the system made up for it (one
 // with a '~' in it).

@@ -1,5 +1,8 @@
 #include "update/gbk_text.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "platform/gbk_lead_byte.h"
 
 void DropBrokenGbkTail(char* text) {
@@ -15,4 +18,29 @@ void DropBrokenGbkTail(char* text) {
       ++p;
     }
   }
+}
+
+void EscapeControlBytes(const char* text, char* out, size_t outSize) {
+  size_t used = 0;
+  for (const char* p = text; *p != '\0';) {
+    const auto byte = static_cast<unsigned char>(*p);
+    char piece[5] = {*p, '\0', '\0', '\0', '\0'};
+    size_t length = 1;
+    if (IsGbkLeadByte(*p) && p[1] != '\0') {
+      piece[1] = p[1];
+      length = 2;
+    } else if (byte == '\r' || byte == '\n' || byte == '\t') {
+      piece[0] = '\\';
+      piece[1] = byte == '\r' ? 'r' : byte == '\n' ? 'n' : 't';
+      length = 2;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      std::snprintf(piece, sizeof piece, "\\x%02X", byte);
+      length = 4;
+    }
+    if (used + length >= outSize) break;
+    std::memcpy(out + used, piece, length);
+    used += length;
+    p += IsGbkLeadByte(*p) && p[1] != '\0' ? 2 : 1;
+  }
+  out[used] = '\0';
 }

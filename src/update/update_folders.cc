@@ -36,6 +36,16 @@ std::string UpdateFolders::Join(const std::string& folder, const std::string& na
   return folder + "\\" + inFolder;
 }
 
+bool UpdateFolders::InToolTree(const std::string& name) const {
+  const std::vector<std::string> parts = Components(name);
+  std::string folder;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    folder += (i == 0 ? "" : "\\") + parts[i];
+    if (CurrentEnv()->KindOf(ToolFile(folder).c_str()) != NameKind::kFolder) return false;
+  }
+  return true;
+}
+
 bool UpdateFolders::ReachesToolSubfolder(const std::string& gameName, const char* folder) const {
   std::vector<std::string> folders = FoldedComponents(toolName_);
   for (std::string& part : FoldedComponents(folder)) folders.push_back(std::move(part));

@@ -23,6 +23,11 @@ class UpdateFolders {
   // A name of a file in a folder as it is joined to the folder: without one leading '\'.
   static std::string InFolder(const std::string& name);
 
+  // True when every folder a name of the tool folder passes through is a folder of the tool
+  // folder's own tree: there, not a link to somewhere else (nor missing). A file so named is
+  // written and deleted inside the tool folder and nowhere else.
+  bool InToolTree(const std::string& name) const;
+
   // True when a name relative to the game root leads into the sub-folder `folder` of the tool
   // folder, under any spelling that the system takes for the same folder.
   bool ReachesToolSubfolder(const std::string& gameName, const char* folder) const;

@@ -92,7 +92,10 @@ bool UpdateJournal::Begin(const Versions& versions) {
   failedName_.clear();
   file_.reset();
   Env* env = CurrentEnv();
+  // The kept files and the journal go into a folder of the update's own, never through a link
+  // (or anything else) someone put under its name.
   env->CreateFolder(folder_.c_str());
+  if (env->KindOf(folder_.c_str()) != NameKind::kFolder) return false;
   char header[96];
   const int length =
       std::snprintf(header, sizeof header, "%s %d %d %d %d\n", kHeaderTag, versions.version,
@@ -218,16 +221,23 @@ void UpdateJournal::Finish() {
   committed_ = false;
 }
 
-bool UpdateJournal::Load() {
+UpdateJournal::LoadResult UpdateJournal::Load() {
   file_.reset();
   steps_.clear();
   committed_ = false;
   legacy_ = false;
   failedName_.clear();
-  std::unique_ptr<PlatformFile> in = CurrentEnv()->OpenRead(path_.c_str());
-  if (in == nullptr) return false;
+  Env* env = CurrentEnv();
+  // The journal is made as a plain file in a folder the update made: anything else, a link above
+  // all, was put there by someone else (and a FIFO would never answer a read).
+  if (env->KindOf(folder_.c_str()) != NameKind::kFolder ||
+      env->KindOf(path_.c_str()) != NameKind::kFile)
+    return LoadResult::kForeign;
+  std::unique_ptr<PlatformFile> in = env->OpenRead(path_.c_str());
+  if (in == nullptr) return LoadResult::kUnreadable;
   const int64_t size = in->Size();
-  if (size <= 0 || size > kMaxJournalBytes) return false;
+  if (size < 0) return LoadResult::kUnreadable;
+  if (size == 0 || size > kMaxJournalBytes) return LoadResult::kForeign;
   std::string text(static_cast<size_t>(size), '\0');
   int64_t got = 0;
   while (got < size) {
@@ -235,7 +245,7 @@ bool UpdateJournal::Load() {
     if (n <= 0) break;
     got += n;
   }
-  text.resize(static_cast<size_t>(got));
+  if (got < size) return LoadResult::kUnreadable;
   size_t start = 0;
   bool header = true;
   // Only whole lines count: a line cut short by the end of the process was a step not taken.
@@ -248,11 +258,11 @@ bool UpdateJournal::Load() {
       const char* p = line.c_str() + tag;
       int64_t numbers[4];
       legacy_ = line.compare(0, tag, kLegacyHeaderTag) == 0;
-      if (!legacy_ && line.compare(0, tag, kHeaderTag) != 0) return false;
+      if (!legacy_ && line.compare(0, tag, kHeaderTag) != 0) return LoadResult::kForeign;
       for (int64_t& number : numbers) {
-        if (!SkipBlank(&p) || !ParseNumber(&p, &number)) return false;
+        if (!SkipBlank(&p) || !ParseNumber(&p, &number)) return LoadResult::kForeign;
       }
-      if (*p != '\0') return false;
+      if (*p != '\0') return LoadResult::kForeign;
       versions_ = Versions{static_cast<int32_t>(numbers[0]), static_cast<int32_t>(numbers[1]),
                            static_cast<int32_t>(numbers[2]), static_cast<int32_t>(numbers[3])};
       header = false;
@@ -261,7 +271,7 @@ bool UpdateJournal::Load() {
     // Anything after a line that makes no sense was never acted on either.
     if (!ParseLine(line)) break;
   }
-  return !header;
+  return header ? LoadResult::kForeign : LoadResult::kLoaded;
 }
 
 bool UpdateJournal::ParseLine(const std::string& line) {

@@ -65,9 +65,18 @@ class UpdateJournal {
   // Removes what was kept, the journal and its folder: the update is over, whichever way.
   void Finish();
 
-  // Reads the journal left in the tool folder. False when there is none, or its header cannot be
-  // read; with no usable header nothing was changed under it.
-  bool Load();
+  enum class LoadResult {
+    kLoaded,
+    // No update wrote it: it is no plain file in a real folder, or has no header of ours (the
+    // header comes first and whole, before anything changes), so nothing changed under it.
+    kForeign,
+    // It is there but could not be read: whether it is ours is not known.
+    kUnreadable,
+  };
+  // Reads the journal left in the tool folder.
+  LoadResult Load();
+  // The journal file's full path.
+  const std::string& path() const { return path_; }
   bool committed() const { return committed_; }
   // A journal of an earlier version of the tool, committed before its versions were written:
   // they are still to be written.

@@ -37,9 +37,18 @@ void UpdateWorker::Run() {
     outcome_ = Outcome::kVersionCheckFailed;
     return;
   }
-  // An update a previous run left half done is dealt with before anything is read.
+  // One update per game: a second copy, in any tool folder, session or account, finds the lock
+  // and ends as it would beside a copy of its own session.
+  std::unique_ptr<FolderLock> gameRootLock;
+  if (!LockGameRoot(&gameRootLock)) {
+    ShowBox(update_text::kAnotherCopyRuns, update_text::kGuardCaption, UpdateUi::BoxIcon::kNone);
+    outcome_ = Outcome::kRefused;
+    RequestClose();
+    return;
+  }
+  // An update a previous run left half done is dealt with before anything is read (it says why
+  // when it cannot be).
   if (!RecoverInterruptedUpdate()) {
-    Report(true, "%s", update_text::kRecoveryFailed);
     outcome_ = Outcome::kVersionCheckFailed;
     return;
   }
@@ -70,6 +79,7 @@ void UpdateWorker::Run() {
   outcome_ = code == kUpdateOk ? Outcome::kSucceeded : Outcome::kFailed;
   Report(false, "%s", finalText);
   WriteClearUpScript();
+  gameRootLock.reset();
   busy_ = false;
   // The last act: the close guard may end this thread while it waits here.
   RequestClose();
@@ -78,6 +88,11 @@ void UpdateWorker::Run() {
 bool UpdateWorker::FixFolders() {
   if (folders_.fixed()) return true;
   return folders_.Fix(toolFolder_);
+}
+
+bool UpdateWorker::LockGameRoot(std::unique_ptr<FolderLock>* lock) {
+  // A folder that cannot be locked is refused as well: the lock is what keeps two copies apart.
+  return CurrentEnv()->LockFolder(folders_.gameRoot().c_str(), lock) == FolderLockResult::kAcquired;
 }
 
 bool UpdateWorker::FileExists(const char* path) {
@@ -104,10 +119,13 @@ void UpdateWorker::Report(bool toStatusLine, const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, arguments);
   va_end(arguments);
   DropBrokenGbkTail(text);
+  // Names from a package may hold control bytes; shown raw they would break the line.
+  char shown[kReportSize];
+  EscapeControlBytes(text, shown, sizeof shown);
   if (toStatusLine) {
-    SetStatus(text);
+    SetStatus(shown);
   } else {
-    ShowBox(text, update_text::kCaption, UpdateUi::BoxIcon::kInformation);
+    ShowBox(shown, update_text::kCaption, UpdateUi::BoxIcon::kInformation);
   }
 }
 

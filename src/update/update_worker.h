@@ -7,6 +7,7 @@
 
 #include "base/mem_block.h"
 #include "base/printf_format.h"
+#include "platform/env.h"
 #include "update/update_folders.h"
 #include "update/update_result.h"
 #include "update/update_ui.h"
@@ -40,7 +41,8 @@ class PackList;
 class UpdateWorker : public WorkerThread {
  public:
   // What the run came to, for a frontend that outlives the worker's thread.
-  enum class Outcome { kNotRun, kVersionCheckFailed, kFailed, kSucceeded };
+  // kRefused: another copy of the tool works on the same game; nothing was done.
+  enum class Outcome { kNotRun, kRefused, kVersionCheckFailed, kFailed, kSucceeded };
   // Starts the deletion of the tool's executable and then of every file of `folder`, once the
   // process has ended; true when started. The platform's own by default.
   using FolderCleanupFn = bool (*)(const char* folder, const char* executableName);
@@ -112,6 +114,9 @@ class UpdateWorker : public WorkerThread {
   bool ChangeDir(const char* path);
   // Names the game root and the tool folder, once; false when they cannot be named.
   bool FixFolders();
+  // Takes the game root's lock into *lock: false when another process holds it or it cannot be
+  // taken.
+  bool LockGameRoot(std::unique_ptr<FolderLock>* lock);
   std::string GameFile(const std::string& name) const { return folders_.GameFile(name); }
   std::string ToolFile(const std::string& name) const { return folders_.ToolFile(name); }
   // Formats a stage's two members, "<prefix>_NNNN.pls" and "<prefix>_NNNN.dat" of the new version,
@@ -165,6 +170,10 @@ class UpdateWorker : public WorkerThread {
   // 0 when the game root's disk has room for the new files and the kept ones with a margin (or
   // will not tell), otherwise -14 or -15 after reporting.
   int CheckFreeSpace(uint64_t rootBytes, uint64_t packBytes);
+  // True when the disk that holds `folder` has `need` bytes free (or will not tell); otherwise
+  // reports the disk-space text with both sizes.
+  bool HasRoom(const std::string& folder, uint64_t need);
+  void ReportLowSpace(uint64_t need, uint64_t available);
   // Ends the journal of this run: finished after a success, rolled back and finished after a
   // failure. A journal whose roll-back did not work stays for the next start, and the user is
   // told which file stood in the way.

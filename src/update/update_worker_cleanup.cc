@@ -20,7 +20,10 @@ std::string WithoutTrailingSeparator(std::string path) {
 void UpdateWorker::WriteClearUpScript() {
   // The names are relative to the tool's folder: nowhere else may they be deleted.
   if (!FixFolders()) return;
-  for (const std::string& name : cleanupNames_) CurrentEnv()->RemoveFile(ToolFile(name).c_str());
+  for (const std::string& name : cleanupNames_) {
+    // Never through a folder that became a link since the members were written.
+    if (folders_.InToolTree(name)) CurrentEnv()->RemoveFile(ToolFile(name).c_str());
+  }
   // The script runs in the tool's folder.
   if (!ChangeDir(toolFolder_.c_str())) return;
   std::string executable;

@@ -78,12 +78,23 @@ int UpdateWorker::CheckFreeSpace(uint64_t rootBytes, uint64_t packBytes) {
   const uint64_t need = rootNeed + packBytes;
   const auto available = static_cast<uint64_t>(free);
   if (available >= need) return 0;
+  ReportLowSpace(need, available);
+  return rootBytes > 0 && available < rootNeed ? kRootFilesFailed : kDataPackFailed;
+}
+
+bool UpdateWorker::HasRoom(const std::string& folder, uint64_t need) {
+  const int64_t free = CurrentEnv()->FreeSpace(folder.c_str());
+  if (free < 0 || static_cast<uint64_t>(free) >= need) return true;
+  ReportLowSpace(need, static_cast<uint64_t>(free));
+  return false;
+}
+
+void UpdateWorker::ReportLowSpace(uint64_t need, uint64_t available) {
   char needText[32];
   char freeText[32];
   FormatMegabytes(needText, need);
   FormatMegabytes(freeText, available);
   Report(false, update_text::kDiskSpaceLow, needText, freeText);
-  return rootBytes > 0 && available < rootNeed ? kRootFilesFailed : kDataPackFailed;
 }
 
 void UpdateWorker::CloseJournal(bool succeeded) {

@@ -19,20 +19,33 @@ bool UpdateWorker::RecoverInterruptedUpdate() {
 bool UpdateWorker::FinishJournal(UpdateJournal* journal) {
   ChangeRootPath(".");
   ChangeWorkFolder("\\");
-  // A journal without its header was not written by an update (the header comes first, whole):
-  // left alone, as is everything it names.
-  if (!journal->Load()) return false;
+  switch (journal->Load()) {
+    case UpdateJournal::LoadResult::kLoaded:
+      break;
+    case UpdateJournal::LoadResult::kForeign:
+      // Left alone, as is everything it names: the player learns which file it is.
+      Report(false, update_text::kForeignJournal, journal->path().c_str());
+      Report(true, update_text::kForeignJournal, journal->path().c_str());
+      return false;
+    case UpdateJournal::LoadResult::kUnreadable:
+      Report(true, "%s", update_text::kRecoveryFailed);
+      return false;
+  }
   if (journal->committed()) {
     const UpdateJournal::Versions& v = journal->versions();
     // A journal of an earlier version of the tool was committed before its versions were written.
-    if (journal->versionsPending() && !WriteNewVersions(v.version, v.appeVer, v.toolVer, v.rootVer))
+    if (journal->versionsPending() &&
+        !WriteNewVersions(v.version, v.appeVer, v.toolVer, v.rootVer)) {
+      Report(true, "%s", update_text::kRecoveryFailed);
       return false;
+    }
     journal->Finish();
     Report(true, update_text::kRecoveredCompleted, v.version);
     return true;
   }
   if (!journal->RollBack()) {
     Report(false, update_text::kRestoreFailed, journal->failedName().c_str());
+    Report(true, "%s", update_text::kRecoveryFailed);
     return false;
   }
   journal->Finish();

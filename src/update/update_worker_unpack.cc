@@ -79,10 +79,10 @@ int UpdateWorker::UnpackPackage() {
        ++lines) {
     if (line.empty()) break;
     if (IsSkippedMemberLine(line)) continue;
-    // A name that would leave the tool's folder, or reach the update's journal, is refused before
-    // anything is taken out.
+    // A name that would leave the tool's folder (by its name or through a linked folder), or reach
+    // the update's journal, is refused before anything is taken out.
     if (!IsContainedRelativeName(UpdateFolders::InFolder(line).c_str()) ||
-        IsJournalFolderName(line)) {
+        IsJournalFolderName(line) || !folders_.InToolTree(line)) {
       Report(false, update_text::kMemberNotWritten, line.c_str());
       return kMemberNotWritten;
     }
@@ -100,12 +100,22 @@ int UpdateWorker::UnpackPackage() {
     return kPackageNotAPack;
   }
   SelectFileSource(kPackOnly);
+  uint64_t memberBytes = 0;
   for (const std::string& name : memberNames) {
     if (!member.Open(name.c_str())) {
       Report(false, update_text::kMemberMissing, name.c_str());
       return kMemberMissing;
     }
-    if (!member.SaveToDisk(ToolFile(name).c_str())) {
+    memberBytes += static_cast<uint32_t>(member.Size());
+  }
+  if (!HasRoom(toolFolder_, memberBytes)) return kMemberNotWritten;
+  for (const std::string& name : memberNames) {
+    const bool opened = member.Open(name.c_str());
+    if (!opened || !member.SaveToDisk(ToolFile(name).c_str())) {
+      // A disk that filled up says so, with the sizes.
+      if (opened && !HasRoom(toolFolder_, static_cast<uint32_t>(member.Size()))) {
+        return kMemberNotWritten;
+      }
       Report(false, update_text::kMemberNotWritten, name.c_str());
       return kMemberNotWritten;
     }

@@ -4,6 +4,7 @@
 // After the test framework: Xlib defines None as a macro.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +28,7 @@
 #include "pack/pack_format.h"
 #include "pack/pack_list.h"
 #include "pack/pack_writer.h"
+#include "platform/env.h"
 #include "support/base/temp_dir.h"
 #include "support/platform/test_program.h"
 
@@ -641,6 +643,75 @@ TEST_F(MendwellTest, RefusesASecondCopy) {
     ran += status == 0 ? 1 : 0;
   }
   EXPECT_EQ(ran, 1);
+}
+
+// The lock that keeps a second copy away belongs to the game root itself: whichever user starts
+// the copy, with whatever runtime folder (one whose lock file is a dangling link, too), from
+// whichever tool folder of the game, it finds the lock and changes nothing. The test holds the
+// lock as a running copy would.
+TEST_F(MendwellTest, OneUpdatePerGameWhoeverStartsIt) {
+  const fs::path root = fs::path(temp_.path()) / "game";
+  Game game;
+  game.members = PatchMembers();
+  BuildGame(root, game);
+  game.toolFolder = "tool2";
+  BuildGame(root, game);
+  const fs::path deadRuntime = fs::path(temp_.path()) / "dead-runtime";
+  fs::create_directories(deadRuntime);
+  fs::create_symlink(fs::path(temp_.path()) / "nowhere",
+                     deadRuntime / "Tamberlin_QRX_Mendwell_v1.lock");
+  // Another account must be able to reach the game; its runtime folder is its own.
+  for (const fs::path& folder : {fs::path(temp_.path()), root, root / "tool", root / "tool2"})
+    fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  const fs::path otherRuntime = fs::path(temp_.path()) / "other-runtime";
+  fs::create_directories(otherRuntime);
+  fs::permissions(otherRuntime, fs::perms::all);
+
+  std::unique_ptr<FolderLock> held;
+  ASSERT_EQ(Env::Default()->LockFolder(root.string().c_str(), &held), FolderLockResult::kAcquired);
+  const auto tree = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+      const std::string name = item.path().lexically_relative(root).generic_string();
+      if (item.is_regular_file() && name != "output.txt") files[name] = ReadFile(item.path());
+    }
+    return files;
+  };
+  const auto before = tree();
+  const struct {
+    const char* label;
+    const char* toolFolder;
+    fs::path runtime;
+    bool otherUser;
+  } copies[] = {
+      {"another runtime folder", "tool", fs::path(temp_.path()) / "runtime-a", false},
+      {"a runtime lock that is a dangling link", "tool", deadRuntime, false},
+      {"another tool folder of the game", "tool2", fs::path(temp_.path()) / "runtime-b", false},
+      {"another user", "tool", otherRuntime, true},
+  };
+  for (const auto& copy : copies) {
+    SCOPED_TRACE(copy.label);
+    std::unique_ptr<TestProgram> run;
+    if (copy.otherUser) {
+      if (::geteuid() != 0) {
+        std::printf("skipped \"%s\": only root can start a copy as another user\n", copy.label);
+        continue;
+      }
+      run = Launch(root / copy.toolFolder, copy.runtime, "/usr/bin/setpriv",
+                   {"--reuid=65534", "--regid=65534", "--clear-groups", "./mendwell"});
+    } else {
+      run = Launch(root / copy.toolFolder, copy.runtime, "./mendwell");
+    }
+    EXPECT_EQ(run->Wait(30000), 2) << run->Output();
+    EXPECT_TRUE(HasLinesInOrder(run->Output(), {"message [错误]: 已经有一个更新程序正在运行！"}))
+        << run->Output();
+    EXPECT_EQ(tree(), before);
+  }
+  // Without the lock the same copy runs.
+  held.reset();
+  auto run = Launch(root / "tool2", fs::path(temp_.path()) / "runtime-b", "./mendwell");
+  EXPECT_EQ(run->Wait(30000), 0) << run->Output();
+  EXPECT_EQ(ReadFile(root / "Server.Ini"), ServerIni(125, 3, 4, 5));
 }
 
 // Ctrl-C, and the loss of the terminal, are close requests. While the update proper runs they are

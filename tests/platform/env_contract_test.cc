@@ -73,7 +73,7 @@ TEST_P(EnvContractTest, FoldersSeparateNamesWithEitherSlash) {
   EXPECT_TRUE(env_->NameExists("sub\\inner"));
 }
 
-TEST_P(EnvContractTest, CreateTruncatesAndOpenAlwaysKeeps) {
+TEST_P(EnvContractTest, CreateMakesANewFileAndOpenAlwaysKeeps) {
   Put("keep.txt", "0123456789");
   Put("cut.txt", "0123456789");
   {
@@ -189,9 +189,11 @@ TEST_P(EnvContractTest, WritersShareTheFileWithReaders) {
   EXPECT_EQ(reader->Size(), 3);
   EXPECT_EQ(writer->Write("two", 3), 3);
   EXPECT_EQ(reader->Size(), 6);
-  auto truncating = env_->Create("shared.txt");
-  ASSERT_NE(truncating, nullptr);
-  EXPECT_EQ(reader->Size(), 0);  // the same file, not a new one beside it
+  // Create makes a new file under the name: what is open keeps the old one.
+  auto fresh = env_->Create("shared.txt");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->Size(), 0);
+  EXPECT_EQ(reader->Size(), 6);
 }
 
 TEST_P(EnvContractTest, NameExistsMatchesWildcardsInTheLastPart) {
@@ -307,6 +309,49 @@ TEST_P(EnvContractTest, FoldersAndTheCurrentDirectory) {
   EXPECT_EQ(Get("in_f.txt"), "f");
   ASSERT_TRUE(env_->SetCurrentDir(start.c_str()));
   EXPECT_EQ(Get("file"), "x");
+}
+
+TEST_P(EnvContractTest, CreateLeavesTheOtherNamesOfTheOldFileAlone) {
+  ASSERT_TRUE(env_->CreateFolder("kept"));
+  Put("game.exe", "old");
+  if (!env_->HardLink("game.exe", "kept\\0")) GTEST_SKIP() << "no hard links on this volume";
+  Put("game.exe", "new");
+  EXPECT_EQ(Get("game.exe"), "new");
+  EXPECT_EQ(Get("kept\\0"), "old");
+}
+
+TEST_P(EnvContractTest, KindOfTellsFilesFromFolders) {
+  ASSERT_TRUE(env_->CreateFolder("dir"));
+  Put("dir\\a.txt", "x");
+  EXPECT_EQ(env_->KindOf("dir"), NameKind::kFolder);
+  EXPECT_EQ(env_->KindOf("dir\\a.txt"), NameKind::kFile);
+  EXPECT_EQ(env_->KindOf("dir\\missing"), NameKind::kNone);
+  EXPECT_EQ(env_->KindOf("missing\\a.txt"), NameKind::kNone);
+}
+
+TEST_P(EnvContractTest, AFolderLockIsHeldUntilItGoes) {
+  ASSERT_TRUE(env_->CreateFolder("game"));
+  ASSERT_TRUE(env_->CreateFolder("game\\tool"));
+  std::string current;
+  ASSERT_TRUE(env_->GetCurrentDir(&current));
+  const std::string full = current + "\\game";
+  std::unique_ptr<FolderLock> first;
+  ASSERT_EQ(env_->LockFolder("game", &first), FolderLockResult::kAcquired);
+  ASSERT_NE(first, nullptr);
+  // Any spelling of the same folder meets the lock.
+  for (const std::string& spelling : {std::string("game"), std::string("game\\tool\\.."), full}) {
+    SCOPED_TRACE(spelling);
+    std::unique_ptr<FolderLock> second;
+    EXPECT_EQ(env_->LockFolder(spelling.c_str(), &second), FolderLockResult::kHeldElsewhere);
+    EXPECT_EQ(second, nullptr);
+  }
+  std::unique_ptr<FolderLock> other;
+  EXPECT_EQ(env_->LockFolder("game\\tool", &other), FolderLockResult::kAcquired);
+  std::unique_ptr<FolderLock> missing;
+  EXPECT_EQ(env_->LockFolder("nowhere", &missing), FolderLockResult::kUnavailable);
+  first.reset();
+  std::unique_ptr<FolderLock> again;
+  EXPECT_EQ(env_->LockFolder("game", &again), FolderLockResult::kAcquired);
 }
 
 TEST_P(EnvContractTest, SetNormalAttributesNeedsAnExistingName) {

@@ -85,412 +85,409 @@ std::string ShortOf(std::string bytes, size_t cut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, UpdateFailureTest,
-                         ::testing::Values(FailureCase{"NoVersionFile",
-                                                       [](GameFolder&, SleepRecordingEnv&) {}, -1,
-                                                       "找不到更新包版本信息， 更新失败！"},
-                                           FailureCase{"VersionZero",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         g.WriteTool("ManualUpateVer.txt", "0");
-                                                       },
-                                                       -2, "找不到更新包版本信息， 更新失败！"},
-                                           FailureCase{"VersionNegative",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         g.WriteTool("ManualUpateVer.txt", " -125");
-                                                       },
-                                                       -2, "找不到更新包版本信息， 更新失败！"},
-                                           FailureCase{"VersionNoDigits",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         g.WriteTool("ManualUpateVer.txt", "v125");
-                                                       },
-                                                       -2, "找不到更新包版本信息， 更新失败！"},
-                                           FailureCase{"VersionTooLarge",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         g.WriteTool("ManualUpateVer.txt",
-                                                                     "4294967421");
-                                                       },
-                                                       -2, "找不到更新包版本信息， 更新失败！"},
-                                           FailureCase{"VersionTwoAhead",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         g.Write("Server.Ini",
-                                                                 ServerIni(123, 7, 8, 9));
-                                                         Package(g, {});
-                                                       },
-                                                       -3,
-                                                       "无法应用该升级包, "
-                                                       "当前版本不匹配（当前版本：0123）!"},
-                                           FailureCase{"VersionBehind",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         g.WriteTool("ManualUpateVer.txt", "123");
-                                                       },
-                                                       -3,
-                                                       "无法应用该升级包, "
-                                                       "当前版本不匹配（当前版本：0124）!"},
-                                           FailureCase{"NoPackage",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         g.WriteTool("ManualUpateVer.txt",
-                                                                     "125abc");
-                                                       },
-                                                       -4, "找不到更新包数据文件， 更新失败！"},
-                                           FailureCase{"NoFileList",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         Package(g, {});
-                                                         std::remove((g.ToolPath() +
-                                                                      "/ManualUpdateFileList.txt")
-                                                                         .c_str());
-                                                       },
-                                                       -5, "找不到更新包文件列表文件， 更新失败！"},
-                                           FailureCase{
-                                               "PackageNotAPack",
-                                               [](GameFolder& g, SleepRecordingEnv&) {
-                                                 Package(g, {{"a.txt", "a"}});
-                                                 g.WriteTool("ManualUpdate_0124_to_0125.mup",
-                                                             "not a pack at all");
-                                               },
-                                               -11, "找不到更新包文件列表文件， 更新失败！"},
-                                           FailureCase{
-                                               "PackageIndexCut",
-                                               [](GameFolder& g, SleepRecordingEnv&) {
-                                                 g.WritePackage(125,
-                                                                {{"a.txt", "a"}, {"b.txt", "b"}},
-                                                                {"a.txt"});
-                                                 g.WriteTool(
-                                                     "ManualUpdate_0124_to_0125.mup",
-                                                     g.ReadTool("ManualUpdate_0124_to_0125.mup")
-                                                         .substr(0, 20));
-                                               },
-                                               -11, "找不到更新包文件列表文件， 更新失败！"},
-                                           FailureCase{"MemberMissing",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         g.WritePackage(125, {{"a.txt", "a"}},
-                                                                        {"a.txt", "b.txt"});
-                                                       },
-                                                       -12, "更新包缺失文件b.txt， 更新失败！"},
-                                           FailureCase{
-                                               "MemberDamaged",
-                                               [](GameFolder& g, SleepRecordingEnv&) {
-                                                 g.WritePackage(
-                                                     125, {{"a.txt", std::string(100000, 'a')}},
-                                                     {"a.txt"}, kCodecZlib);
-                                                 const std::string package =
-                                                     g.ReadTool("ManualUpdate_0124_to_0125.mup");
-                                                 g.WriteTool("ManualUpdate_0124_to_0125.mup",
-                                                             ShortOf(package, 40));
-                                               },
-                                               -13, "更新包提取文件a.txt失败， 更新失败！"},
-                                           FailureCase{"MemberInMissingFolder",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         g.WritePackage(125, {{"sub\\a.txt", "a"}},
-                                                                        {"sub\\a.txt"});
-                                                       },
-                                                       -13,
-                                                       "更新包提取文件sub\\a.txt失败， 更新失败！"},
-                                           FailureCase{
-                                               "MemberParentFolder",
-                                               [](GameFolder& g, SleepRecordingEnv&) {
-                                                 g.WritePackage(
-                                                     125, {{"a.txt", "a"}, {"..\\Server.Ini", "x"}},
-                                                     {"a.txt", "..\\Server.Ini"});
-                                               },
-                                               -13,
-                                               "更新包提取文件..\\Server.Ini失败， 更新失败！"},
-                                           FailureCase{"MemberDrive",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         g.WritePackage(125, {{"C:x.txt", "x"}},
-                                                                        {"C:x.txt"});
-                                                       },
-                                                       -13,
-                                                       "更新包提取文件C:x.txt失败， 更新失败！"},
-                                           FailureCase{"MemberAbsolute",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         g.WritePackage(125, {{"/tmp/x.txt", "x"}},
-                                                                        {"/tmp/x.txt"});
-                                                       },
-                                                       -13,
-                                                       "更新包提取文件/tmp/x.txt失败， 更新失败！"},
-                                           FailureCase{"RootListWithoutData",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         Package(g, {RootOk()[0]});
-                                                       },
-                                                       -14,
-                                                       "更新包中根目录文件列表或数据文件缺失， "
-                                                       "无法继续解压！"},
-                                           FailureCase{"RootDataWithoutList",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         Package(g, {RootOk()[1]});
-                                                       },
-                                                       -14,
-                                                       "更新包中根目录文件列表或数据文件缺失， "
-                                                       "无法继续解压！"},
-                                           FailureCase{
-                                               "RootListUnreadable",
-                                               [](GameFolder& g, SleepRecordingEnv& env) {
-                                                 Package(g, RootOk());
-                                                 // The list exists, but opening it for reading
-                                                 // fails after the first look.
-                                                 auto opens = std::make_shared<int>(0);
-                                                 env.refuseRead = [opens](const char* path) {
-                                                   return NamesFile(path, "Root_0125.pls") &&
-                                                          ++*opens > 1;
-                                                 };
-                                               },
-                                               -14, "找不到文件Root_0125.pls， 无法继续解压！"},
-                                           FailureCase{"RootDataNotAPack",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         Package(g, {RootOk()[0],
-                                                                     {"Root_0125.dat", "garbage"}});
-                                                       },
-                                                       -14,
-                                                       "无法打开Root_0125.dat， 无法继续解压！"},
-                                           FailureCase{
-                                               "RootEntryMissing",
-                                               [](GameFolder& g, SleepRecordingEnv&) {
-                                                 Package(g,
-                                                         RootMembers(125, {"Game.exe", "Other.dll"},
+                         ::
+                             testing::
+                                 Values(FailureCase{"NoVersionFile",
+                                                    [](GameFolder&, SleepRecordingEnv&) {}, -1,
+                                                    "找不到更新包版本信息， 更新失败！"},
+                                        FailureCase{"VersionZero",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      g.WriteTool("ManualUpateVer.txt", "0");
+                                                    },
+                                                    -2, "找不到更新包版本信息， 更新失败！"},
+                                        FailureCase{"VersionNegative",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      g.WriteTool("ManualUpateVer.txt", " -125");
+                                                    },
+                                                    -2, "找不到更新包版本信息， 更新失败！"},
+                                        FailureCase{"VersionNoDigits",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      g.WriteTool("ManualUpateVer.txt", "v125");
+                                                    },
+                                                    -2, "找不到更新包版本信息， 更新失败！"},
+                                        FailureCase{"VersionTooLarge",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      g.WriteTool("ManualUpateVer.txt",
+                                                                  "4294967421");
+                                                    },
+                                                    -2, "找不到更新包版本信息， 更新失败！"},
+                                        FailureCase{"VersionTwoAhead",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      g.Write("Server.Ini",
+                                                              ServerIni(123, 7, 8, 9));
+                                                      Package(g, {});
+                                                    },
+                                                    -3,
+                                                    "无法应用该升级包, "
+                                                    "当前版本不匹配（当前版本：0123）!"},
+                                        FailureCase{"VersionBehind",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      g.WriteTool("ManualUpateVer.txt", "123");
+                                                    },
+                                                    -3,
+                                                    "无法应用该升级包, "
+                                                    "当前版本不匹配（当前版本：0124）!"},
+                                        FailureCase{"NoPackage",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      g.WriteTool("ManualUpateVer.txt", "125abc");
+                                                    },
+                                                    -4, "找不到更新包数据文件， 更新失败！"},
+                                        FailureCase{"NoFileList",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      Package(g, {});
+                                                      std::remove((g.ToolPath() +
+                                                                   "/ManualUpdateFileList.txt")
+                                                                      .c_str());
+                                                    },
+                                                    -5, "找不到更新包文件列表文件， 更新失败！"},
+                                        FailureCase{"PackageNotAPack",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      Package(g, {{"a.txt", "a"}});
+                                                      g.WriteTool("ManualUpdate_0124_to_0125.mup",
+                                                                  "not a pack at all");
+                                                    },
+                                                    -11, "找不到更新包文件列表文件， 更新失败！"},
+                                        FailureCase{
+                                            "PackageIndexCut",
+                                            [](GameFolder& g, SleepRecordingEnv&) {
+                                              g.WritePackage(125, {{"a.txt", "a"}, {"b.txt", "b"}},
+                                                             {"a.txt"});
+                                              g.WriteTool(
+                                                  "ManualUpdate_0124_to_0125.mup",
+                                                  g.ReadTool("ManualUpdate_0124_to_0125.mup")
+                                                      .substr(0, 20));
+                                            },
+                                            -11, "找不到更新包文件列表文件， 更新失败！"},
+                                        FailureCase{"MemberMissing",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      g.WritePackage(125, {{"a.txt", "a"}},
+                                                                     {"a.txt", "b.txt"});
+                                                    },
+                                                    -12, "更新包缺失文件b.txt， 更新失败！"},
+                                        FailureCase{"MemberDamaged",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      g.WritePackage(
+                                                          125,
+                                                          {{"a.txt", std::string(100000, 'a')}},
+                                                          {"a.txt"}, kCodecZlib);
+                                                      const std::string package = g.ReadTool(
+                                                          "ManualUpdate_0124_to_0125.mup");
+                                                      g.WriteTool("ManualUpdate_0124_to_0125.mup",
+                                                                  ShortOf(package, 40));
+                                                    },
+                                                    -13, "更新包提取文件a.txt失败， 更新失败！"},
+                                        FailureCase{"MemberInMissingFolder",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      g.WritePackage(125, {{"sub\\a.txt", "a"}},
+                                                                     {"sub\\a.txt"});
+                                                    },
+                                                    -13,
+                                                    "更新包提取文件sub\\a.txt失败， 更新失败！"},
+                                        FailureCase{
+                                            "MemberParentFolder",
+                                            [](GameFolder& g, SleepRecordingEnv&) {
+                                              g.WritePackage(
+                                                  125, {{"a.txt", "a"}, {"..\\Server.Ini", "x"}},
+                                                  {"a.txt", "..\\Server.Ini"});
+                                            },
+                                            -13, "更新包提取文件..\\Server.Ini失败， 更新失败！"},
+                                        FailureCase{
+                                            "MemberDrive",
+                                            [](GameFolder& g, SleepRecordingEnv&) {
+                                              g.WritePackage(125, {{"C:x.txt", "x"}}, {"C:x.txt"});
+                                            },
+                                            -13, "更新包提取文件C:x.txt失败， 更新失败！"},
+                                        FailureCase{"MemberAbsolute",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      g.WritePackage(125, {{"/tmp/x.txt", "x"}},
+                                                                     {"/tmp/x.txt"});
+                                                    },
+                                                    -13,
+                                                    "更新包提取文件/tmp/x.txt失败， 更新失败！"},
+                                        FailureCase{"RootListWithoutData",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      Package(g, {RootOk()[0]});
+                                                    },
+                                                    -14,
+                                                    "更新包中根目录文件列表或数据文件缺失， "
+                                                    "无法继续解压！"},
+                                        FailureCase{"RootDataWithoutList",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      Package(g, {RootOk()[1]});
+                                                    },
+                                                    -14,
+                                                    "更新包中根目录文件列表或数据文件缺失， "
+                                                    "无法继续解压！"},
+                                        FailureCase{"RootListUnreadable",
+                                                    [](GameFolder& g, SleepRecordingEnv& env) {
+                                                      Package(g, RootOk());
+                                                      // The list exists, but opening it for reading
+                                                      // fails after the first look.
+                                                      auto opens = std::make_shared<int>(0);
+                                                      env.refuseRead = [opens](const char* path) {
+                                                        return NamesFile(path, "Root_0125.pls") &&
+                                                               ++*opens > 1;
+                                                      };
+                                                    },
+                                                    -14,
+                                                    "找不到文件Root_0125.pls， 无法继续解压！"},
+                                        FailureCase{"RootDataNotAPack",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      Package(g, {RootOk()[0],
+                                                                  {"Root_0125.dat", "garbage"}});
+                                                    },
+                                                    -14, "无法打开Root_0125.dat， 无法继续解压！"},
+                                        FailureCase{
+                                            "RootEntryMissing",
+                                            [](GameFolder& g, SleepRecordingEnv&) {
+                                              Package(g, RootMembers(125, {"Game.exe", "Other.dll"},
                                                                      {{"Game.exe", "new game"}}));
-                                               },
-                                               -14,
-                                               "提取开数据包Root_0125.dat中文件 Other.dll 失败！"},
-                                           FailureCase{"RootFolderMissing",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         Package(g,
-                                                                 RootMembers(
+                                            },
+                                            -14,
+                                            "提取开数据包Root_0125.dat中文件 Other.dll 失败！"},
+                                        // Control bytes of a name are shown escaped.
+                                        FailureCase{
+                                            "RootEntryNameWithControlBytes",
+                                            [](GameFolder& g, SleepRecordingEnv&) {
+                                              Package(
+                                                  g, RootMembers(125, {"Game.exe", "Odd\r\x01.dll"},
+                                                                 {{"Game.exe", "new game"}}));
+                                            },
+                                            -14,
+                                            "提取开数据包Root_0125.dat中文件 Odd\\r\\x01.dll "
+                                            "失败！"},
+                                        FailureCase{"RootFolderMissing",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      Package(g, RootMembers(
                                                                      125, {"nofolder\\x.dll"},
                                                                      {{"nofolder\\x.dll", "x"}}));
-                                                       },
-                                                       -14,
-                                                       "保存数据包Root_0125.dat中文件 "
-                                                       "nofolder\\x.dll 失败！"},
-                                           FailureCase{
-                                               "RootParentFolder",
-                                               [](GameFolder& g, SleepRecordingEnv&) {
-                                                 Package(
-                                                     g, RootMembers(
-                                                            125, {"Game.exe", "bin\\..\\..\\x.dll"},
-                                                            {{"Game.exe", "new"},
-                                                             {"bin\\..\\..\\x.dll", "x"}}));
-                                               },
-                                               -14,
-                                               "保存数据包Root_0125.dat中文件 bin\\..\\..\\x.dll "
-                                               "失败！"},
-                                           FailureCase{
-                                               "RootTrailingParent",
-                                               [](GameFolder& g, SleepRecordingEnv&) {
-                                                 Package(g, RootMembers(125, {"bin\\.."},
-                                                                        {{"bin\\..", "x"}}));
-                                               },
-                                               -14,
-                                               "保存数据包Root_0125.dat中文件 bin\\.. 失败！"},
-                                           FailureCase{"RootDrive",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         Package(
-                                                             g, RootMembers(125, {"D:Game.exe"},
-                                                                            {{"D:Game.exe", "x"}}));
-                                                       },
-                                                       -14,
-                                                       "保存数据包Root_0125.dat中文件 D:Game.exe "
-                                                       "失败！"},
-                                           FailureCase{
-                                               "RootAbsolute",
-                                               [](GameFolder& g, SleepRecordingEnv&) {
-                                                 Package(g,
-                                                         RootMembers(125, {"\\Windows\\x.dll"},
+                                                    },
+                                                    -14,
+                                                    "保存数据包Root_0125.dat中文件 "
+                                                    "nofolder\\x.dll 失败！"},
+                                        FailureCase{
+                                            "RootParentFolder",
+                                            [](GameFolder& g, SleepRecordingEnv&) {
+                                              Package(
+                                                  g, RootMembers(125,
+                                                                 {"Game.exe", "bin\\..\\..\\x.dll"},
+                                                                 {{"Game.exe", "new"},
+                                                                  {"bin\\..\\..\\x.dll", "x"}}));
+                                            },
+                                            -14,
+                                            "保存数据包Root_0125.dat中文件 bin\\..\\..\\x.dll "
+                                            "失败！"},
+                                        FailureCase{"RootTrailingParent",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      Package(g, RootMembers(125, {"bin\\.."},
+                                                                             {{"bin\\..", "x"}}));
+                                                    },
+                                                    -14,
+                                                    "保存数据包Root_0125.dat中文件 bin\\.. 失败！"},
+                                        FailureCase{"RootDrive",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      Package(g,
+                                                              RootMembers(125, {"D:Game.exe"},
+                                                                          {{"D:Game.exe", "x"}}));
+                                                    },
+                                                    -14,
+                                                    "保存数据包Root_0125.dat中文件 D:Game.exe "
+                                                    "失败！"},
+                                        FailureCase{"RootAbsolute",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      Package(g, RootMembers(
+                                                                     125, {"\\Windows\\x.dll"},
                                                                      {{"\\Windows\\x.dll", "x"}}));
-                                               },
-                                               -14,
-                                               "保存数据包Root_0125.dat中文件 \\Windows\\x.dll "
-                                               "失败！"},
-                                           FailureCase{
-                                               "RootEntryDamaged",
-                                               [](GameFolder& g, SleepRecordingEnv&) {
-                                                 // The root pack's only entry is cut short:
-                                                 // Game.exe must keep its old bytes.
-                                                 Members root = RootMembers(
-                                                     125, {"Game.exe"},
-                                                     {{"Game.exe", std::string(90000, 'g')}});
-                                                 root[1].second = ShortOf(root[1].second, 100);
-                                                 Package(g, root);
-                                               },
-                                               -14, "更新包文件Root_0125.dat已损坏， 无法继续解压！"},
-                                           FailureCase{
-                                               "RootReplaceRefused",
-                                               [](GameFolder& g, SleepRecordingEnv& env) {
-                                                 Package(g, RootOk());
-                                                 // Not even the update's journal can be
-                                                 // put in place: nothing is changed.
-                                                 env.failRename = true;
-                                               },
-                                               -14, "无法写入更新记录Journal.txt， 无法继续解压！"},
-                                           FailureCase{
-                                               "PatchDataWithoutList",
-                                               [](GameFolder& g, SleepRecordingEnv&) {
-                                                 Package(g, {PatchOk()[1]});
-                                               },
-                                               -15,
-                                               "更新包文件列表或数据文件缺失， 无法继续解压！"},
-                                           FailureCase{"NoLocalPack",
-                                                       [](GameFolder& g, SleepRecordingEnv& env) {
-                                                         Package(g, PatchOk());
-                                                         env.refuseOpen = [](const char* path) {
-                                                           return NamesFile(path, "Patch.dat");
-                                                         };
-                                                       },
-                                                       -15,
-                                                       "游戏根目录下没有找到Patch.dat， "
-                                                       "无法完成写入操作！"},
-                                           FailureCase{"LocalPackNotAPack",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         Package(g, PatchOk());
-                                                         g.Write("Patch.dat", "not a pack");
-                                                       },
-                                                       -15,
-                                                       "游戏根目录下没有找到Patch.dat， "
-                                                       "无法完成写入操作！"},
-                                           FailureCase{
-                                               "PatchDataUnreadable",
-                                               [](GameFolder& g, SleepRecordingEnv& env) {
-                                                 Package(g, PatchOk());
-                                                 auto opens = std::make_shared<int>(0);
-                                                 env.refuseRead = [opens](const char* path) {
-                                                   return NamesFile(path, "Patch_0125.dat") &&
-                                                          ++*opens > 1;
-                                                 };
-                                               },
-                                               -15, "更新包文件缺失 Patch_0125.dat！"},
-                                           FailureCase{"PatchDataEmpty",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         // Already in the tool's folder, not taken
-                                                         // out: an empty entry cannot be.
-                                                         g.WritePackage(125, {}, {""});
-                                                         g.WriteTool("Patch_0125.pls", "list");
-                                                         g.WriteTool("Patch_0125.dat", "");
-                                                       },
-                                                       -15, "更新包文件 Patch_0125.dat 大小为0！"},
-                                           FailureCase{"PatchDataShortRead",
-                                                       [](GameFolder& g, SleepRecordingEnv& env) {
-                                                         Package(g, PatchOk());
-                                                         env.shortReadPath = "Patch_0125.dat";
-                                                       },
-                                                       -15, "提取更新包文件 Patch_0125.dat 失败！"},
-                                           FailureCase{"PatchDataNotAPack",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         Package(g, {PatchOk()[0],
-                                                                     {"Patch_0125.dat",
-                                                                      "UpdatePK but no more"}});
-                                                       },
-                                                       -15, "提取更新包文件 Patch_0125.dat 失败！"},
-                                           FailureCase{"PatchDataCut",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         Members patch = PatchMembers(
-                                                             125, {{"data\\x.bin",
-                                                                    std::string(70000, 'x')}});
-                                                         patch[1].second =
-                                                             ShortOf(patch[1].second, 1000);
-                                                         Package(g, patch);
-                                                       },
-                                                       -15, "提取更新包文件 Patch_0125.dat 失败！"},
-                                           FailureCase{"PatchDataOtherCodec",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         Package(g, PatchMembers(125,
-                                                                                 {{"data\\old.txt",
-                                                                                   "replaced"}},
-                                                                                 kCodecLzo));
-                                                       },
-                                                       -15,
-                                                       "更新包文件 Patch_0125.dat "
-                                                       "的压缩格式与Patch.dat不符， 无法继续解压！"},
-                                           FailureCase{"MergedPackNotWritten",
-                                                       [](GameFolder& g, SleepRecordingEnv& env) {
-                                                         Package(g, PatchOk());
-                                                         env.failRename = true;
-                                                       },
-                                                       -15,
-                                                       "无法写入更新记录Journal.txt， "
-                                                       "无法继续解压！"},
-                                           // A "Patch.dat" cut short (by a disk error, an
-                                           // earlier crash) is found before the first change,
-                                           // with root files or without.
-                                           FailureCase{"LocalPackCutShort",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         CutLocalPack(g);
-                                                         Package(g, PatchOk());
-                                                       },
-                                                       -15, kLocalPackDamaged},
-                                           FailureCase{"LocalPackCutShortRootListEmpty",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         CutLocalPack(g);
-                                                         Members members = RootMembers(
-                                                             125, {"", "Game.exe"},
-                                                             {{"Game.exe", "new game"}});
-                                                         for (const auto& m : PatchOk())
-                                                           members.push_back(m);
-                                                         Package(g, members);
-                                                       },
-                                                       -15, kLocalPackDamaged},
-                                           // Root names that lead into the update's journal, under
-                                           // any spelling the system takes for it.
-                                           JournalNameCase("JournalByItsName",
-                                                           "Tool\\UpdateBackup\\Journal.txt"),
-                                           JournalNameCase("JournalOtherCase",
-                                                           "tool\\UPDATEBACKUP\\journal.TXT"),
-                                           JournalNameCase("JournalTrailingDot",
-                                                           "Tool.\\UpdateBackup. \\Journal.txt"),
-                                           JournalNameCase("JournalShortName",
-                                                           "TOOL~1\\UPDATE~1\\Journal.txt"),
-                                           JournalNameCase("JournalLeadingBackslash",
-                                                           "\\Tool\\.\\UpdateBackup\\0.kept"),
-                                           FailureCase{"JournalAsMember",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         g.WritePackage(
-                                                             125,
-                                                             {{"UpdateBackup\\Journal.txt",
-                                                               "MWJOURNAL2 125 -1 -1 -1\n"}});
-                                                       },
-                                                       -13,
-                                                       "更新包提取文件UpdateBackup\\Journal."
-                                                       "txt失败， 更新失败！"},
-                                           // The root files come first: when both stages would
-                                           // fail, theirs is the code shown.
-                                           FailureCase{"RootAndPatchBothFail",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         Members members = RootMembers(
-                                                             125, {"no\\A.dll"},
-                                                             {{"no\\A.dll", "a"}});
-                                                         for (const auto& m : PatchOk())
-                                                           members.push_back(m);
-                                                         Package(g, members);
-                                                         std::remove(
-                                                             (g.dir().path() + "/Patch.dat")
-                                                                 .c_str());
-                                                       },
-                                                       -14,
-                                                       "保存数据包Root_0125.dat中文件 no\\A.dll "
-                                                       "失败！"},
-                                           // A name too long for a path is refused, never cut to
-                                           // one that names another file.
-                                           FailureCase{"RootNameTooLong",
-                                                       [](GameFolder& g, SleepRecordingEnv&) {
-                                                         Package(g, RootMembers(
-                                                                        125, {LongName()},
-                                                                        {{LongName(), "x"}}));
-                                                       },
-                                                       -14,
-                                                       // The box holds 255 bytes of it.
-                                                       "保存数据包Root_0125.dat中文件 " +
-                                                           LongName().substr(0, 225)},
-                                           // The versions are the update's last step: when
-                                           // "Server.Ini" cannot be written, everything goes back.
-                                           FailureCase{"VersionsNotWritten",
-                                                       [](GameFolder& g, SleepRecordingEnv& env) {
-                                                         Members members = RootOk();
-                                                         for (const auto& m : PatchOk())
-                                                           members.push_back(m);
-                                                         Package(g, members);
-                                                         env.refuseOpen = [](const char* path) {
-                                                           return NamesFile(path,
-                                                                            "Server.Ini.tmp");
-                                                         };
-                                                       },
-                                                       -16, "写入Server.Ini 失败！"}),
+                                                    },
+                                                    -14,
+                                                    "保存数据包Root_0125.dat中文件 "
+                                                    "\\Windows\\x.dll "
+                                                    "失败！"},
+                                        FailureCase{
+                                            "RootEntryDamaged",
+                                            [](GameFolder& g, SleepRecordingEnv&) {
+                                              // The root pack's only entry is cut short:
+                                              // Game.exe must keep its old bytes.
+                                              Members root = RootMembers(
+                                                  125, {"Game.exe"},
+                                                  {{"Game.exe", std::string(90000, 'g')}});
+                                              root[1].second = ShortOf(root[1].second, 100);
+                                              Package(g, root);
+                                            },
+                                            -14, "更新包文件Root_0125.dat已损坏， 无法继续解压！"},
+                                        FailureCase{"RootReplaceRefused",
+                                                    [](GameFolder& g, SleepRecordingEnv& env) {
+                                                      Package(g, RootOk());
+                                                      // Not even the update's journal can be
+                                                      // put in place: nothing is changed.
+                                                      env.failRename = true;
+                                                    },
+                                                    -14,
+                                                    "无法写入更新记录Journal.txt， 无法继续解压！"},
+                                        FailureCase{
+                                            "PatchDataWithoutList",
+                                            [](GameFolder& g, SleepRecordingEnv&) {
+                                              Package(g, {PatchOk()[1]});
+                                            },
+                                            -15, "更新包文件列表或数据文件缺失， 无法继续解压！"},
+                                        FailureCase{"NoLocalPack",
+                                                    [](GameFolder& g, SleepRecordingEnv& env) {
+                                                      Package(g, PatchOk());
+                                                      env.refuseOpen = [](const char* path) {
+                                                        return NamesFile(path, "Patch.dat");
+                                                      };
+                                                    },
+                                                    -15,
+                                                    "游戏根目录下没有找到Patch.dat， "
+                                                    "无法完成写入操作！"},
+                                        FailureCase{"LocalPackNotAPack",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      Package(g, PatchOk());
+                                                      g.Write("Patch.dat", "not a pack");
+                                                    },
+                                                    -15,
+                                                    "游戏根目录下没有找到Patch.dat， "
+                                                    "无法完成写入操作！"},
+                                        FailureCase{"PatchDataUnreadable",
+                                                    [](GameFolder& g, SleepRecordingEnv& env) {
+                                                      Package(g, PatchOk());
+                                                      auto opens = std::make_shared<int>(0);
+                                                      env.refuseRead = [opens](const char* path) {
+                                                        return NamesFile(path, "Patch_0125.dat") &&
+                                                               ++*opens > 1;
+                                                      };
+                                                    },
+                                                    -15, "更新包文件缺失 Patch_0125.dat！"},
+                                        FailureCase{"PatchDataEmpty",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      // Already in the tool's folder, not taken
+                                                      // out: an empty entry cannot be.
+                                                      g.WritePackage(125, {}, {""});
+                                                      g.WriteTool("Patch_0125.pls", "list");
+                                                      g.WriteTool("Patch_0125.dat", "");
+                                                    },
+                                                    -15, "更新包文件 Patch_0125.dat 大小为0！"},
+                                        FailureCase{"PatchDataShortRead",
+                                                    [](GameFolder& g, SleepRecordingEnv& env) {
+                                                      Package(g, PatchOk());
+                                                      env.shortReadPath = "Patch_0125.dat";
+                                                    },
+                                                    -15, "提取更新包文件 Patch_0125.dat 失败！"},
+                                        FailureCase{"PatchDataNotAPack",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      Package(g, {PatchOk()[0],
+                                                                  {"Patch_0125.dat",
+                                                                   "UpdatePK but no more"}});
+                                                    },
+                                                    -15, "提取更新包文件 Patch_0125.dat 失败！"},
+                                        FailureCase{"PatchDataCut",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      Members patch = PatchMembers(
+                                                          125, {{"data\\x.bin",
+                                                                 std::string(70000, 'x')}});
+                                                      patch[1].second =
+                                                          ShortOf(patch[1].second, 1000);
+                                                      Package(g, patch);
+                                                    },
+                                                    -15, "提取更新包文件 Patch_0125.dat 失败！"},
+                                        FailureCase{
+                                            "PatchDataOtherCodec",
+                                            [](GameFolder& g, SleepRecordingEnv&) {
+                                              Package(g, PatchMembers(
+                                                             125, {{"data\\old.txt", "replaced"}},
+                                                             kCodecLzo));
+                                            },
+                                            -15,
+                                            "更新包文件 Patch_0125.dat "
+                                            "的压缩格式与Patch.dat不符， 无法继续解压！"},
+                                        FailureCase{"MergedPackNotWritten",
+                                                    [](GameFolder& g, SleepRecordingEnv& env) {
+                                                      Package(g, PatchOk());
+                                                      env.failRename = true;
+                                                    },
+                                                    -15,
+                                                    "无法写入更新记录Journal.txt， "
+                                                    "无法继续解压！"},
+                                        // A "Patch.dat" cut short (by a disk error, an
+                                        // earlier crash) is found before the first change,
+                                        // with root files or without.
+                                        FailureCase{"LocalPackCutShort",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      CutLocalPack(g);
+                                                      Package(g, PatchOk());
+                                                    },
+                                                    -15, kLocalPackDamaged},
+                                        FailureCase{"LocalPackCutShortRootListEmpty",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      CutLocalPack(g);
+                                                      Members members =
+                                                          RootMembers(125, {"", "Game.exe"},
+                                                                      {{"Game.exe", "new game"}});
+                                                      for (const auto& m : PatchOk())
+                                                        members.push_back(m);
+                                                      Package(g, members);
+                                                    },
+                                                    -15, kLocalPackDamaged},
+                                        // Root names that lead into the update's journal, under
+                                        // any spelling the system takes for it.
+                                        JournalNameCase("JournalByItsName",
+                                                        "Tool\\UpdateBackup\\Journal.txt"),
+                                        JournalNameCase("JournalOtherCase",
+                                                        "tool\\UPDATEBACKUP\\journal.TXT"),
+                                        JournalNameCase("JournalTrailingDot",
+                                                        "Tool.\\UpdateBackup. \\Journal.txt"),
+                                        JournalNameCase("JournalShortName",
+                                                        "TOOL~1\\UPDATE~1\\Journal.txt"),
+                                        JournalNameCase("JournalLeadingBackslash",
+                                                        "\\Tool\\.\\UpdateBackup\\0.kept"),
+                                        FailureCase{"JournalAsMember",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      g.WritePackage(
+                                                          125, {{"UpdateBackup\\Journal.txt",
+                                                                 "MWJOURNAL2 125 -1 -1 -1\n"}});
+                                                    },
+                                                    -13,
+                                                    "更新包提取文件UpdateBackup\\Journal."
+                                                    "txt失败， 更新失败！"},
+                                        // The root files come first: when both stages would
+                                        // fail, theirs is the code shown.
+                                        FailureCase{"RootAndPatchBothFail",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      Members members = RootMembers(
+                                                          125, {"no\\A.dll"}, {{"no\\A.dll", "a"}});
+                                                      for (const auto& m : PatchOk())
+                                                        members.push_back(m);
+                                                      Package(g, members);
+                                                      std::remove(
+                                                          (g.dir().path() + "/Patch.dat").c_str());
+                                                    },
+                                                    -14,
+                                                    "保存数据包Root_0125.dat中文件 no\\A.dll "
+                                                    "失败！"},
+                                        // A name too long for a path is refused, never cut to
+                                        // one that names another file.
+                                        FailureCase{"RootNameTooLong",
+                                                    [](GameFolder& g, SleepRecordingEnv&) {
+                                                      Package(g, RootMembers(125, {LongName()},
+                                                                             {{LongName(), "x"}}));
+                                                    },
+                                                    -14,
+                                                    // The box holds 255 bytes of it.
+                                                    "保存数据包Root_0125.dat中文件 " +
+                                                        LongName().substr(0, 225)},
+                                        // The versions are the update's last step: when
+                                        // "Server.Ini" cannot be written, everything goes back.
+                                        FailureCase{"VersionsNotWritten",
+                                                    [](GameFolder& g, SleepRecordingEnv& env) {
+                                                      Members members = RootOk();
+                                                      for (const auto& m : PatchOk())
+                                                        members.push_back(m);
+                                                      Package(g, members);
+                                                      env.refuseOpen = [](const char* path) {
+                                                        return NamesFile(path, "Server.Ini.tmp");
+                                                      };
+                                                    },
+                                                    -16, "写入Server.Ini 失败！"}),
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
                            return std::string(info.param.label);
                          });

@@ -117,17 +117,6 @@ TEST_F(RecoveryTest, NamesOutsideTheGameRootAreNeverTouched) {
   fs::remove(outsidePath);
 }
 
-TEST_F(RecoveryTest, AJournalWithoutItsHeaderStopsTheToolAndTouchesNothing) {
-  game_.Write("New.dll", "new dll");
-  WriteJournal("F 0 0 New.dll\n");
-  EXPECT_EQ(RunUpdate(), 1);
-  EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kVersionCheckFailed);
-  EXPECT_TRUE(StatusShown("上次更新未完成, 无法恢复游戏文件！"));
-  EXPECT_TRUE(game_.Exists("New.dll"));
-  EXPECT_TRUE(game_.ToolExists(kJournal));
-  EXPECT_FALSE(worker_->busy());
-}
-
 // A merge that cannot write its new pack comes after the root files were replaced: they are put
 // back, on the disk with its hard links.
 TEST_F(RecoveryTest, AFailedMergeTakesTheRootFilesBack) {
@@ -210,6 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "游戏根目录所在磁盘空间不足（需要5.0 MB， 剩余5.0 MB）， 无法继续解压！"},
         SpaceCase{"PackOnly", false, true, 1 << 20, -15,
                   "游戏根目录所在磁盘空间不足（需要4.0 MB， 剩余1.0 MB）， 无法继续解压！"},
+        // The members are taken out into the tool's folder, on the same disk, first.
+        SpaceCase{"MembersDoNotFit", true, true, 1 << 19, -13,
+                  "游戏根目录所在磁盘空间不足（需要1.0 MB， 剩余0.5 MB）， 无法继续解压！"},
         SpaceCase{"EnoughRoom", true, true, 6 << 20, 0, ""},
         SpaceCase{"SystemWillNotTell", true, true, -1, 0, ""},
         // Without hard links every file replaced is kept as a copy, and that takes room too.

@@ -16,7 +16,7 @@ void MainDialog::DoModal() {
 }
 
 int MainDialog::exitStatus() const {
-  if (refused_) return kExitRefused;
+  if (refused_ || worker_.outcome() == UpdateWorker::Outcome::kRefused) return kExitRefused;
   return worker_.outcome() == UpdateWorker::Outcome::kSucceeded ? kExitSucceeded : kExitFailed;
 }
 

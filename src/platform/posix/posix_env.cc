@@ -138,7 +138,11 @@ class PosixEnv final : public Env {
     const std::string native = ToNativePath(path);
     struct stat st;
     if (::lstat(native.c_str(), &st) == 0) {
-      if (S_ISDIR(st.st_mode)) return nullptr;
+      // A folder, or a link to one (as on systems whose folder links are folders' names), stays.
+      struct stat target;
+      if (S_ISDIR(st.st_mode) ||
+          (S_ISLNK(st.st_mode) && ::stat(native.c_str(), &target) == 0 && S_ISDIR(target.st_mode)))
+        return nullptr;
       // A read-only file stays, as it would if it were opened for writing.
       if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0)
         return nullptr;

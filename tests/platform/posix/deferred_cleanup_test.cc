@@ -52,7 +52,13 @@ TEST(DeferredCleanupTest, DeletesTheFolderFilesOnlyAfterTheToolHasEnded) {
         std::string("..dots"), std::string("keep/inner.txt")}) {
     dir.Write((fs::path("tool dir $(touch pwned1);'\"") / name).string(), "x");
   }
+  // Links in the folder go, never what they point at: not a file, not a folder's files, and the
+  // script itself is written as a new file, not through a link planted under its name.
   fs::create_symlink(fs::path(dir.path()) / "outside.txt", folder / "link.txt");
+  dir.Write("elsewhere/inner.txt", "elsewhere");
+  fs::create_directory_symlink(fs::path(dir.path()) / "elsewhere", folder / "linked");
+  dir.Write("script-target.txt", "not a script");
+  fs::create_symlink(fs::path(dir.path()) / "script-target.txt", folder / "ClearUp.sh");
 
   const pid_t standIn = StartStandIn("0.4");
   ASSERT_TRUE(StartFolderCleanupAfter(standIn, folder.string().c_str(), exe.c_str()));
@@ -66,6 +72,11 @@ TEST(DeferredCleanupTest, DeletesTheFolderFilesOnlyAfterTheToolHasEnded) {
   ASSERT_TRUE(WaitForNoFiles(folder));
   EXPECT_TRUE(fs::exists(folder / "keep" / "inner.txt"));
   EXPECT_EQ(dir.Read("outside.txt"), "outside");
+  EXPECT_EQ(dir.Read("elsewhere/inner.txt"), "elsewhere");
+  EXPECT_EQ(dir.Read("script-target.txt"), "not a script");
+  for (int i = 0; i < 500 && fs::exists(fs::symlink_status(folder / "linked")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "linked")));
   EXPECT_FALSE(fs::exists(folder / "ClearUp.sh"));
   for (const char* planted : {"pwned1", "pwned2"}) {
     EXPECT_FALSE(fs::exists(fs::path(dir.path()) / planted));
