@@ -200,6 +200,11 @@ TEST_F(PacktoolTest, UsageErrorsExitWithTwo) {
     EXPECT_EQ(result.code, 0);
     EXPECT_NE(result.out.find("Usage"), std::string::npos);
   }
+  // The commands that walk folder trees say what they do with links.
+  for (const char* args : {"create --help", "package --help"}) {
+    SCOPED_TRACE(args);
+    EXPECT_NE(Run(args).out.find("are skipped with a warning"), std::string::npos);
+  }
 }
 
 TEST_F(PacktoolTest, DamagedPacksFailNamingTheFileAndTheEntry) {

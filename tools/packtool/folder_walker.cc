@@ -3,7 +3,25 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "commands.h"
 #include "platform/native_names.h"
+
+bool WalkTakes(const std::filesystem::directory_entry& entry) {
+  namespace fs = std::filesystem;
+  std::error_code failure;
+  const fs::file_type type = entry.symlink_status(failure).type();
+  if (type == fs::file_type::regular || type == fs::file_type::directory) return true;
+  const std::u8string utf8 = entry.path().u8string();
+  const std::string shown(utf8.begin(), utf8.end());
+  if (type == fs::file_type::symlink) {
+    PrintWarning("skipping link " + shown);
+  } else if (failure) {
+    PrintWarning("skipping " + shown + ": " + failure.message());
+  } else {
+    PrintWarning("skipping " + shown + ": neither a file nor a folder");
+  }
+  return false;
+}
 
 bool ListFilesBelow(const std::string& folder, std::vector<std::string>* names,
                     std::string* error) {
@@ -19,7 +37,7 @@ bool ListFilesBelow(const std::string& folder, std::vector<std::string>* names,
   fs::recursive_directory_iterator walk(root, failure);
   for (const fs::recursive_directory_iterator end; !failure && walk != end;
        walk.increment(failure)) {
-    if (!walk->is_regular_file(failure)) continue;
+    if (!WalkTakes(*walk) || walk->is_directory(failure)) continue;
     const std::u8string utf8 = walk->path().lexically_relative(root).generic_u8string();
     std::string relative(utf8.begin(), utf8.end());
     std::replace(relative.begin(), relative.end(), '/', '\\');

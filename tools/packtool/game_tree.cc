@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "folder_walker.h"
 #include "platform/native_names.h"
 #include "tool_paths.h"
 
@@ -60,6 +61,10 @@ bool GameTree::Load(const std::string& rootArg, const std::vector<std::string>& 
     const bool topLevel = walk.depth() == 0;
     std::replace(relative.begin(), relative.end(), '/', '\\');
     const std::string name = SystemNameFromNative(relative);
+    // The job's own files are read by name (see LibraryName), also through a link; no warning.
+    std::error_code ignored;
+    if (topLevel && IsGameControlFile(name) && !walk->is_directory(ignored)) continue;
+    if (!WalkTakes(*walk)) continue;
     if (walk->is_directory(failure)) {
       if (topLevel &&
           (std::find(toolFolders.begin(), toolFolders.end(), relative) != toolFolders.end() ||
@@ -71,8 +76,6 @@ bool GameTree::Load(const std::string& rootArg, const std::vector<std::string>& 
       folders_.insert(name);
       continue;
     }
-    if (!walk->is_regular_file(failure)) continue;
-    if (topLevel && IsGameControlFile(name)) continue;
     File file;
     const size_t slash = relative.find_last_of('\\');
     if (slash != std::string::npos) file.folder = SystemNameFromNative(relative.substr(0, slash));

@@ -7,8 +7,9 @@
 
 // The files of an installed game below its root, as the update job sees them: names relative to
 // the root in the system's form (GBK, '\' separated). Left out are the files the job treats on its
-// own ("Patch.dat", "Server.Ini", "Update.Ini" in the root) and every tool folder: a folder
-// directly below the root that holds offline-update files, or one named by the caller.
+// own ("Patch.dat", "Server.Ini", "Update.Ini" in the root), every tool folder (a folder directly
+// below the root that holds offline-update files, or one named by the caller), and links and
+// special files, with a warning (see WalkTakes).
 class GameTree {
  public:
   struct File {

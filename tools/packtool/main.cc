@@ -14,6 +14,17 @@ void PrintWarning(const std::string& text) {
   std::fprintf(stderr, "packtool: warning: %s\n", text.c_str());
 }
 
+namespace {
+
+// The help of the commands that walk folder trees.
+std::string LinksSkipped(const std::string& folders) {
+  return "Links below " + folders +
+         ", to files and to folders alike, are skipped with a warning naming them,\n"
+         "as is anything that is neither a file nor a folder (a FIFO, a device).";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<std::string> arguments = NativeArguments(argc, argv);
   std::vector<char*> nativeArgv;
@@ -49,6 +60,7 @@ int main(int argc, char** argv) {
                                                  "A file of entry names, read from below --root");
   CLI::Option* root =
       createCommand->add_option("--root", create.root, "The folder of the named files");
+  createCommand->footer(LinksSkipped("FOLDER"));
   names->needs(root);
   root->needs(names);
   folder->excludes(names);
@@ -80,6 +92,8 @@ int main(int argc, char** argv) {
   packageCommand->add_flag("--check", package.check,
                            "Applies the package to a copy of OLD_GAME with the update job and "
                            "compares the result with NEW_GAME");
+
+  packageCommand->footer(LinksSkipped("OLD_GAME and NEW_GAME"));
 
   std::vector<std::string> hashNames;
   CLI::App* hashCommand = app.add_subcommand("hash", "Shows the key of each name");

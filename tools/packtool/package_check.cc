@@ -77,6 +77,27 @@ class TemporaryFolder {
   fs::path path_;
 };
 
+// Copies the files and folders below `from` into the new folder `to`. Links and special files stay
+// behind, as the walk of the tree passed them by (and said so), but for the update job's own files
+// in the root: those are read by name, through a link too.
+bool CopyTree(const fs::path& from, const fs::path& to, std::error_code& failure) {
+  fs::create_directory(to, failure);
+  fs::recursive_directory_iterator walk(from, failure);
+  for (const fs::recursive_directory_iterator end; !failure && walk != end;
+       walk.increment(failure)) {
+    const fs::file_type type = walk->symlink_status(failure).type();
+    const bool controlFile =
+        walk.depth() == 0 && IsGameControlFile(walk->path().filename().string());
+    const fs::path copy = to / walk->path().lexically_relative(from);
+    if (type == fs::file_type::directory) {
+      fs::create_directory(copy, failure);
+    } else if (type == fs::file_type::regular || controlFile) {
+      fs::copy_file(walk->path(), copy, failure);
+    }
+  }
+  return !failure;
+}
+
 // Runs the update job in `toolFolder` on this thread, without its pauses, and puts the process's
 // current directory and the base library's settings back afterwards.
 bool ApplyPackage(const fs::path& toolFolder, CheckUi* ui, int* resultCode) {
@@ -127,8 +148,7 @@ int CheckPackage(const PackageOptions& options, const GameTree& newTree,
   }
   const fs::path game = temporary.path() / "game";
   std::error_code failure;
-  fs::copy(options.oldGame, game, fs::copy_options::recursive, failure);
-  if (failure) {
+  if (!CopyTree(options.oldGame, game, failure)) {
     PrintError("check", "cannot copy " + options.oldGame + ": " + failure.message());
     return kExitFailure;
   }

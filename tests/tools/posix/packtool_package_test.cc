@@ -1,6 +1,7 @@
 // `packtool package` run on pairs of game trees the way a publisher would, each package then
 // applied with the real mendwell to a copy of the old tree, which must come out as the new one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -411,6 +412,49 @@ TEST_F(PackageTest, LeavesToolFoldersOut) {
   ASSERT_EQ(built.code, 0) << built.err;
   EXPECT_NE(built.out.find("0 root files"), std::string::npos) << built.out;
   EXPECT_EQ(dir_.Read("pkg/ManualUpdateFileList.txt"), "");
+}
+
+// Links and special files are no game files: in neither tree, nor in the copy --check updates.
+// The links of each tree lead to a folder of its own beside it, whose contents differ: following
+// them would make files of NEW differ from OLD's.
+TEST_F(PackageTest, PassesLinksAndSpecialFilesByNamingThem) {
+  struct Odd {
+    const char* name;
+    const char* linkTarget;  // "OUTSIDE" standing for the tree's folder beside it; nullptr: a FIFO
+  };
+  const Odd odds[] = {
+      {"Linked.txt", "OUTSIDE/secret.txt"}, {"Linked", "OUTSIDE"}, {"bin/deep/Loop", ".."},
+      {"bin/Dangling", "nowhere"},          {"bin/Pipe", nullptr},
+  };
+  for (const char* tree : {"old", "new"}) {
+    WriteTree(tree, std::string(tree) == "old" ? OldGame() : NewGame());
+    const std::string beside = dir_.path() + "/" + tree + "-outside";
+    dir_.Write(std::string(tree) + "-outside/secret.txt", std::string(tree) + " secret");
+    for (const Odd& odd : odds) {
+      const fs::path at = dir_.path() + "/" + tree + "/" + odd.name;
+      if (!odd.linkTarget) {
+        ASSERT_EQ(mkfifo(at.c_str(), 0644), 0);
+        continue;
+      }
+      std::string target = odd.linkTarget;
+      if (target.rfind("OUTSIDE", 0) == 0) target.replace(0, 7, beside);
+      fs::create_symlink(target, at);
+    }
+  }
+  const RunResult built = Packtool("package old new -o pkg --check");
+  ASSERT_EQ(built.code, 0) << built.err;
+  EXPECT_NE(built.out.find("0 root files"), std::string::npos) << built.out;
+  EXPECT_NE(built.out.find("check: the updated copy matches new"), std::string::npos) << built.out;
+  for (const char* tree : {"old", "new"}) {
+    for (const Odd& odd : odds) {
+      const std::string path = std::string(tree) + "/" + odd.name;
+      SCOPED_TRACE(path);
+      const std::string warning = odd.linkTarget ? "packtool: warning: skipping link " + path + "\n"
+                                                 : "packtool: warning: skipping " + path +
+                                                       ": neither a file nor a folder\n";
+      EXPECT_NE(built.err.find(warning), std::string::npos) << built.err;
+    }
+  }
 }
 
 TEST_F(PackageTest, CheckAppliesThePackageAndComparesWithNew) {
