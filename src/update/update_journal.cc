@@ -230,9 +230,11 @@ UpdateJournal::LoadResult UpdateJournal::Load() {
   Env* env = CurrentEnv();
   // The journal is made as a plain file in a folder the update made: anything else, a link above
   // all, was put there by someone else (and a FIFO would never answer a read).
-  if (env->KindOf(folder_.c_str()) != NameKind::kFolder ||
-      env->KindOf(path_.c_str()) != NameKind::kFile)
-    return LoadResult::kForeign;
+  const NameKind folderKind = env->KindOf(folder_.c_str());
+  const NameKind fileKind = env->KindOf(path_.c_str());
+  // A name that was there a moment ago and now cannot be told: nothing is known of it.
+  if (folderKind == NameKind::kNone || fileKind == NameKind::kNone) return LoadResult::kUnreadable;
+  if (folderKind != NameKind::kFolder || fileKind != NameKind::kFile) return LoadResult::kForeign;
   std::unique_ptr<PlatformFile> in = env->OpenRead(path_.c_str());
   if (in == nullptr) return LoadResult::kUnreadable;
   const int64_t size = in->Size();

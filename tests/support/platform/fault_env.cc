@@ -87,6 +87,14 @@ int64_t FaultEnv::FreeSpace(const char* path) {
   return NextOperationFails() ? -1 : target()->FreeSpace(path);
 }
 
+NameKind FaultEnv::KindOf(const char* path) {
+  return NextOperationFails() ? NameKind::kNone : target()->KindOf(path);
+}
+
+FolderLockResult FaultEnv::LockFolder(const char* path, std::unique_ptr<FolderLock>* lock) {
+  return NextOperationFails() ? FolderLockResult::kUnavailable : target()->LockFolder(path, lock);
+}
+
 bool FaultEnv::CreateFolder(const char* path) {
   return !NextOperationFails() && target()->CreateFolder(path);
 }

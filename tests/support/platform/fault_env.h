@@ -12,10 +12,11 @@
 // fails until SetNormalAttributes clears it.
 //
 // Besides, every file operation (opens, reads, writes, flushes, attribute changes, removals,
-// renames, links, folder creation, free-space queries) is counted in `operations`, and the one
-// numbered failOperationAt fails (with failFromThere, that one and every later one, as on a disk
-// that has died): an open or a link is refused, a read or write comes out short, a flush or a
-// removal fails, the free space is unknown.
+// renames, links, folder creation, free-space queries, kind queries, folder locks) is counted in
+// `operations`, and the one numbered failOperationAt fails (with failFromThere, that one and every
+// later one, as on a disk that has died): an open or a link is refused, a read or write comes out
+// short, a flush or a removal fails, the free space is unknown, a name's kind is none, a lock is
+// unavailable.
 class FaultEnv final : public EnvWrapper {
  public:
   explicit FaultEnv(Env* base = CurrentEnv()) : EnvWrapper(base) {}
@@ -47,6 +48,8 @@ class FaultEnv final : public EnvWrapper {
   bool RemoveFile(const char* path) override;
   bool HardLink(const char* existing, const char* link) override;
   int64_t FreeSpace(const char* path) override;
+  NameKind KindOf(const char* path) override;
+  FolderLockResult LockFolder(const char* path, std::unique_ptr<FolderLock>* lock) override;
   bool CreateFolder(const char* path) override;
   bool RemoveFolder(const char* path) override;
 
