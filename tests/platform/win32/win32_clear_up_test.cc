@@ -53,4 +53,39 @@ TEST(Win32ClearUpTest, TheScriptEmptiesTheFolderOnceTheExecutableIsFree) {
   EXPECT_EQ(dir.Read("beside.txt"), "kept too");
 }
 
+// Whatever stood under the script's name is removed, never written through: a second name of a
+// file outside the folder (a hard link), or a symbolic link to one, leaves that file as it was.
+// Wine makes no symbolic links: that case is skipped there.
+TEST(Win32ClearUpTest, TheScriptIsANewFileUnderItsName) {
+  bool skipped = false;
+  for (bool symbolic : {false, true}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    ScratchDir dir;
+    dir.Write("tool/Manual Update.exe", "not really a program");
+    dir.Write("beside.txt", "kept");
+    // Wine's CreateSymbolicLinkW succeeds without making anything: only the attributes tell.
+    if (symbolic) {
+      ::CreateSymbolicLinkW(L"tool\\ClearUp.bat", L"..\\beside.txt",
+                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    } else {
+      ::CreateHardLinkW(L"tool\\ClearUp.bat", L"beside.txt", nullptr);
+    }
+    const DWORD attributes = ::GetFileAttributesW(L"tool\\ClearUp.bat");
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (symbolic && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)) {
+      skipped = true;
+      continue;
+    }
+    const std::string folder = dir.path() + "\\tool";
+    ASSERT_TRUE(StartFolderCleanup(folder.c_str(), "Manual Update.exe"));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (dir.Exists("tool/ClearUp.bat") && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(dir.Exists("tool/Manual Update.exe"));
+    EXPECT_FALSE(dir.Exists("tool/ClearUp.bat"));
+    EXPECT_EQ(dir.Read("beside.txt"), "kept");
+  }
+  if (skipped) GTEST_SKIP() << "no symbolic links can be made here (Wine makes none)";
+}
+
 }  // namespace
