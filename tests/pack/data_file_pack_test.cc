@@ -39,7 +39,10 @@ class PackEntryTest : public ::testing::Test {
     list_ = std::make_unique<PackList>();
     ASSERT_EQ(list_->OpenPack("p.dat", 0), 1);
   }
+  // The pack is closed before it is written anew: Windows may keep the name of a removed file
+  // that is still open, and then no new file can take it.
   void WriteAndOpen(PackWriter& writer) {
+    list_.reset();
     std::string error;
     ASSERT_EQ(writer.Write("p.dat", &error), 1) << error;
     OpenList();

@@ -6,13 +6,15 @@
 #include "platform/marked_path.h"
 #include "platform/win32/clear_up_script.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_file.h"
 #include "platform/win32/win32_path.h"
 
 namespace {
 
+// The script is a new file: whatever stood under its name (a link above all) is removed, never
+// written through.
 bool WriteScript(const std::wstring& path, const std::string& text) {
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateNewFile(path, 0);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   const BOOL ok =

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cwchar>
 #include <string>
 
 #include "platform/env.h"
@@ -10,15 +11,28 @@
 
 namespace {
 
+// Every kind of sharing, as the core expects of any platform: a reader beside a writer sees its
+// writes, and a file open for reading may be removed or replaced under its name.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Takes an opened handle for a file only: a device that answers to a file's name (NUL, CON, a
+// pipe) is refused, and so is a folder. The standard information needs no access of its own.
+std::unique_ptr<PlatformFile> PlainFile(HANDLE file) {
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  FILE_STANDARD_INFO standard;
+  if (::GetFileType(file) != FILE_TYPE_DISK ||
+      !::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) ||
+      standard.Directory) {
+    ::CloseHandle(file);
+    return nullptr;
+  }
+  return std::make_unique<Win32File>(file);
+}
+
 std::unique_ptr<PlatformFile> OpenWith(const char* path, DWORD access, DWORD disposition) {
   if (path == nullptr) return nullptr;
-  // Every kind of sharing, as the core expects of any platform: a reader beside a writer sees its
-  // writes, and a file open for reading may be removed or replaced under its name.
-  HANDLE file = ::CreateFileW(WidePath(path).c_str(), access,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<Win32File>(file);
+  return PlainFile(::CreateFileW(WidePath(path).c_str(), access, kShareAll, nullptr, disposition,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 // Asks the system to write the entries of the folder that holds `path` to the disk. Only a
@@ -39,13 +53,60 @@ void FlushParentFolder(const std::wstring& path) {
   ::CloseHandle(handle);
 }
 
+class Win32FolderLock final : public FolderLock {
+ public:
+  explicit Win32FolderLock(HANDLE mutex) : mutex_(mutex) {}
+  ~Win32FolderLock() override { ::CloseHandle(mutex_); }
+  Win32FolderLock(const Win32FolderLock&) = delete;
+  Win32FolderLock& operator=(const Win32FolderLock&) = delete;
+
+ private:
+  HANDLE mutex_;
+};
+
+// What names a folder whatever spelling led to it (case, short names, a drive letter of SUBST,
+// links on the way): the serial number of its volume and its index there, in hexadecimal. Empty
+// when it cannot be opened or is no folder.
+std::wstring FolderIdentity(const std::wstring& path) {
+  // A folder opens only with backup semantics; its information needs no more access than this.
+  HANDLE folder = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return std::wstring();
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = ::GetFileInformationByHandle(folder, &info) != 0;
+  ::CloseHandle(folder);
+  if (!known || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return std::wstring();
+  wchar_t text[32];
+  std::swprintf(text, sizeof text / sizeof text[0], L"%08lX_%08lX%08lX", info.dwVolumeSerialNumber,
+                info.nFileIndexHigh, info.nFileIndexLow);
+  return text;
+}
+
+// Creates the named mutex whose existence is the lock; it is no inheritable handle. A mutex of
+// that name that exists already belongs to another holder, and so does one we may not open (of
+// another user) and an object of another kind under the name. kUnavailable when the name cannot
+// be made for any other reason.
+FolderLockResult CreateLockMutex(const std::wstring& name, HANDLE* mutex) {
+  HANDLE created = ::CreateMutexW(nullptr, FALSE, name.c_str());
+  const DWORD error = ::GetLastError();
+  if (created != nullptr && error != ERROR_ALREADY_EXISTS) {
+    *mutex = created;
+    return FolderLockResult::kAcquired;
+  }
+  if (created != nullptr) ::CloseHandle(created);
+  return created != nullptr || error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_HANDLE
+             ? FolderLockResult::kHeldElsewhere
+             : FolderLockResult::kUnavailable;
+}
+
 class Win32Env final : public Env {
  public:
   std::unique_ptr<PlatformFile> OpenRead(const char* path) override {
     return OpenWith(path, GENERIC_READ, OPEN_EXISTING);
   }
   std::unique_ptr<PlatformFile> Create(const char* path) override {
-    return OpenWith(path, GENERIC_WRITE, CREATE_ALWAYS);
+    if (path == nullptr) return nullptr;
+    return PlainFile(CreateNewFile(WidePath(path), kShareAll));
   }
   std::unique_ptr<PlatformFile> OpenAlways(const char* path) override {
     return OpenWith(path, GENERIC_WRITE, OPEN_ALWAYS);
@@ -55,6 +116,8 @@ class Win32Env final : public Env {
     const std::wstring wide = WidePath(path);
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    // Whether SetFileAttributesW would change the link or its target, both stay as they are.
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return true;
     const DWORD cleared =
         attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                          FILE_ATTRIBUTE_SYSTEM);
@@ -120,6 +183,42 @@ class Win32Env final : public Env {
     } while (!any && ::FindNextFileW(search, &found));
     ::FindClose(search);
     return any;
+  }
+
+  NameKind KindOf(const char* path) override {
+    if (path == nullptr) return NameKind::kNone;
+    const std::wstring wide = WidePath(path);
+    // The attributes of the name itself: a link in the last component is not followed.
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return NameKind::kNone;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return NameKind::kLink;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return NameKind::kFolder;
+    // A device answers to a file's name too (NUL, CON): only its handle tells. An open without
+    // access is hardly ever refused; when it is, the attributes of a file are taken at their word.
+    HANDLE handle =
+        ::CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return NameKind::kFile;
+    const DWORD type = ::GetFileType(handle);
+    ::CloseHandle(handle);
+    return type == FILE_TYPE_DISK ? NameKind::kFile : NameKind::kOther;
+  }
+
+  // A named mutex of the folder's identity: the system drops it with the last handle, which is
+  // the lock's own and dies with the process. The global namespace is one for every session, so
+  // that a second user at the machine is kept out as well. Where it cannot be used at all (a
+  // system or a sandbox without one), the session's namespace is what is left: it still keeps
+  // out every other process of this session.
+  FolderLockResult LockFolder(const char* path, std::unique_ptr<FolderLock>* lock) override {
+    if (path == nullptr || lock == nullptr) return FolderLockResult::kUnavailable;
+    const std::wstring identity = FolderIdentity(WidePath(path));
+    if (identity.empty()) return FolderLockResult::kUnavailable;
+    HANDLE mutex = nullptr;
+    FolderLockResult result = CreateLockMutex(L"Global\\Mendwell_GameRoot_" + identity, &mutex);
+    if (result == FolderLockResult::kUnavailable)
+      result = CreateLockMutex(L"Local\\Mendwell_GameRoot_" + identity, &mutex);
+    if (result == FolderLockResult::kAcquired) *lock = std::make_unique<Win32FolderLock>(mutex);
+    return result;
   }
 
   bool CreateFolder(const char* path) override {

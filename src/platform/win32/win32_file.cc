@@ -66,3 +66,19 @@ int64_t Win32File::Size() {
 }
 
 bool Win32File::Flush() { return ::FlushFileBuffers(handle_) != 0; }
+
+HANDLE CreateNewFile(const std::wstring& path, DWORD share) {
+  // The attributes of the name itself: a link in the last component is not followed.
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    // A link to a folder carries the folder attribute too; DeleteFileW would refuse it as well.
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+      return INVALID_HANDLE_VALUE;
+    // DeleteFileW removes a link itself, never its target.
+    if (!::DeleteFileW(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+      return INVALID_HANDLE_VALUE;
+  }
+  // CREATE_NEW fails on any name that exists again; a reparse point is never followed.
+  return ::CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 #include "platform/env.h"
 
 // A file opened by CreateFileW; destruction closes the handle.
@@ -21,3 +23,11 @@ class Win32File final : public PlatformFile {
  private:
   HANDLE handle_;
 };
+
+// A new, empty file under `path`, open for writing with the sharing given. A file or a file link
+// that stood under the name is removed first, never written through (a link's target stays as it
+// was), and the name is then created exclusively, so that anything put there in the meantime
+// makes it fail. A folder, a link that stands for one (a directory link, a junction) and a
+// read-only file stay: INVALID_HANDLE_VALUE then. So does a file still open elsewhere on a system
+// that keeps a removed file's name until its last handle is closed.
+HANDLE CreateNewFile(const std::wstring& path, DWORD share);
