@@ -189,7 +189,13 @@ TEST_P(EnvContractTest, WritersShareTheFileWithReaders) {
   EXPECT_EQ(reader->Size(), 3);
   EXPECT_EQ(writer->Write("two", 3), 3);
   EXPECT_EQ(reader->Size(), 6);
-  // Create makes a new file under the name: what is open keeps the old one.
+  // Create makes a new file under the name: what is open keeps the old one. Systems that keep
+  // the name of an open file until it is closed refuse.
+  if (GetParam() == Backend::kPlatform && !PlatformReplacesOpenFiles()) {
+    EXPECT_EQ(env_->Create("shared.txt"), nullptr);
+    EXPECT_EQ(reader->Size(), 6);
+    return;
+  }
   auto fresh = env_->Create("shared.txt");
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->Size(), 0);
