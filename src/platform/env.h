@@ -102,6 +102,9 @@ class Env {
   virtual bool NameExists(const char* pattern) = 0;
   // What stands under the name; a link in its last component is not followed.
   virtual NameKind KindOf(const char* path) = 0;
+  // True when both paths name the same existing folder, however each is spelled (letter case
+  // where the system ignores it, short names, a separator at the end, "." and links on the way).
+  virtual bool SameFolder(const char* a, const char* b) = 0;
   // Takes a lock tied to an existing folder itself (not to its spelling), exclusive among all
   // processes of every user and session of the machine, and not inherited by programs the caller
   // starts. On kAcquired *lock holds it; kHeldElsewhere when another holder has it, kUnavailable

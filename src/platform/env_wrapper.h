@@ -32,6 +32,7 @@ class EnvWrapper : public Env {
   bool SetCurrentDir(const char* path) override { return target_->SetCurrentDir(path); }
   bool NameExists(const char* pattern) override { return target_->NameExists(pattern); }
   NameKind KindOf(const char* path) override { return target_->KindOf(path); }
+  bool SameFolder(const char* a, const char* b) override { return target_->SameFolder(a, b); }
   FolderLockResult LockFolder(const char* path, std::unique_ptr<FolderLock>* lock) override {
     return target_->LockFolder(path, lock);
   }

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/gbk_lead_byte.h"
+
 namespace {
 
 constexpr char kMark = '\xFF';
@@ -85,8 +87,16 @@ std::string MarkedPathFromNative(std::string_view native, bool (*roundTrips)(std
 }
 
 bool SplitAfterMarkedPart(const std::string& path, std::string* folder, std::string* name) {
-  const size_t cut = path.find_last_of("\\/");
-  if (cut == std::string::npos || cut < MarkedPartLength(path)) return false;
+  // The GBK tail is read a character at a time: the second byte of a character may be 0x5C.
+  size_t cut = std::string::npos;
+  for (size_t i = MarkedPartLength(path); i < path.size(); ++i) {
+    if (path[i] == '\\' || path[i] == '/') {
+      cut = i;
+    } else if (IsGbkLeadByte(path[i]) && i + 1 < path.size()) {
+      ++i;
+    }
+  }
+  if (cut == std::string::npos) return false;
   *folder = path.substr(0, cut);
   *name = path.substr(cut + 1);
   return true;

@@ -31,6 +31,6 @@ std::string MarkedPathFromNative(std::string_view native, bool (*roundTrips)(std
                                  std::string (*toGbk)(std::string_view));
 
 // Splits a path at its last separator after the marked part (the folder keeps no separator at
-// its end). False when there is none: the last name then lies in the marked part, where only
-// the platform may split it.
+// its end); in the GBK tail a character's second byte is never taken for a separator. False when
+// there is none: the last name then lies in the marked part, where only the platform may split it.
 bool SplitAfterMarkedPart(const std::string& path, std::string* folder, std::string* name);

@@ -181,6 +181,14 @@ NameKind MemEnv::KindOf(const char* path) {
   return store_->live.FindFile(parsed) != nullptr ? NameKind::kFile : NameKind::kNone;
 }
 
+bool MemEnv::SameFolder(const char* a, const char* b) {
+  std::lock_guard<std::mutex> lock(store_->mutex);
+  MemPath first;
+  MemPath second;
+  return store_->Parse(a, &first) && store_->Parse(b, &second) && store_->live.IsFolder(first) &&
+         first.Key() == second.Key();
+}
+
 namespace {
 
 class MemFolderLock final : public FolderLock {

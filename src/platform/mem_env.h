@@ -59,6 +59,7 @@ class MemEnv final : public Env {
   bool NameExists(const char* pattern) override;
   // There are no links and nothing but files and folders.
   NameKind KindOf(const char* path) override;
+  bool SameFolder(const char* a, const char* b) override;
   // Held against every other LockFolder of this environment on the same folder.
   FolderLockResult LockFolder(const char* path, std::unique_ptr<FolderLock>* lock) override;
   bool CreateFolder(const char* path) override;

@@ -6,17 +6,6 @@
 #include "platform/full_path.h"
 #include "update/update_worker.h"
 
-namespace {
-
-bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
-
-std::string WithoutTrailingSeparator(std::string path) {
-  while (path.size() > 1 && IsPathSeparator(path.back())) path.pop_back();
-  return path;
-}
-
-}  // namespace
-
 void UpdateWorker::WriteClearUpScript() {
   // The names are relative to the tool's folder: nowhere else may they be deleted.
   if (!FixFolders()) return;
@@ -32,8 +21,10 @@ void UpdateWorker::WriteClearUpScript() {
   std::string name;
   if (!SplitFullPath(executable, &folder, &name)) return;
   // The script empties the folder it runs in: only the tool's own folder may be given to it,
-  // never a current directory the tool was merely started in.
-  if (name.empty() || toolFolder_.empty() || folder != WithoutTrailingSeparator(toolFolder_))
+  // never a current directory the tool was merely started in. The executable's path may spell
+  // the folder otherwise (letter case, short names): the system says whether it is the same.
+  if (name.empty() || toolFolder_.empty() ||
+      !CurrentEnv()->SameFolder(folder.c_str(), toolFolder_.c_str()))
     return;
   Sleep(1);
   if (folderCleanup_ != nullptr) folderCleanup_(toolFolder_.c_str(), name.c_str());

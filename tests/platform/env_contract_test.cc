@@ -335,6 +335,29 @@ TEST_P(EnvContractTest, KindOfTellsFilesFromFolders) {
   EXPECT_EQ(env_->KindOf("missing\\a.txt"), NameKind::kNone);
 }
 
+TEST_P(EnvContractTest, SameFolderWhateverTheSpelling) {
+  ASSERT_TRUE(env_->CreateFolder("game"));
+  ASSERT_TRUE(env_->CreateFolder("game\\tool"));
+  Put("game\\tool\\a.txt", "x");
+  std::string current;
+  ASSERT_TRUE(env_->GetCurrentDir(&current));
+  const struct {
+    const char* a;
+    std::string b;
+    bool same;
+  } cases[] = {
+      {"game\\tool", "game\\tool\\", true},
+      {"game\\tool", ".\\game\\.\\tool", true},
+      {"game\\tool", "game\\tool\\..\\tool", true},
+      {"game\\tool", current + "\\game\\tool", true},
+      {"game\\tool", "game", false},
+      {"game\\tool\\a.txt", "game\\tool\\a.txt", false},  // a file is no folder
+      {"game\\missing", "game\\missing", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(env_->SameFolder(c.a, c.b.c_str()), c.same) << c.a << " " << c.b;
+}
+
 TEST_P(EnvContractTest, AFolderLockIsHeldUntilItGoes) {
   ASSERT_TRUE(env_->CreateFolder("game"));
   ASSERT_TRUE(env_->CreateFolder("game\\tool"));

@@ -83,4 +83,27 @@ TEST(MarkedPathTest, TheMarkedPartEndsWithTheLastNameGbkCannotWrite) {
   }
 }
 
+TEST(MarkedPathTest, SplitsAtTheLastSeparatorThatIsNoPartOfACharacter) {
+  const struct {
+    std::string path;
+    bool splits;
+    std::string folder;
+    std::string name;
+  } cases[] = {
+      // 0x95 0x5C is one character; the separator before it is the last one.
+      {"C:\\Games\\\x95\\.exe", true, "C:\\Games", "\x95\\.exe"},
+      {"C:\\\x95\\\\tool.exe", true, "C:\\\x95\\", "tool.exe"},
+      {"/games/tool/mendwell", true, "/games/tool", "mendwell"},
+      {"mendwell", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string folder;
+    std::string name;
+    EXPECT_EQ(SplitAfterMarkedPart(c.path, &folder, &name), c.splits) << c.path;
+    if (!c.splits) continue;
+    EXPECT_EQ(folder, c.folder) << c.path;
+    EXPECT_EQ(name, c.name) << c.path;
+  }
+}
+
 }  // namespace

@@ -35,6 +35,22 @@ TEST_F(UpdateTest, MissingVersionFileDeletesNothingButStartsTheCleanup) {
   EXPECT_EQ(CleanupRequests(), std::vector<std::string>{game_.ToolPath() + "|Tool.exe"});
 }
 
+// The executable's path may spell the tool folder otherwise than the current directory did.
+TEST_F(UpdateTest, TheToolFolderSpelledOtherwiseIsStillCleanedUp) {
+  for (const std::string& spelling :
+       {game_.ToolPath() + "/./Tool.exe", game_.ToolPath() + "//Tool.exe",
+        game_.dir().path() + "/Tool/../Tool/Tool.exe"}) {
+    SCOPED_TRACE(spelling);
+    CleanupRequests().clear();
+    game_.EnterTool();
+    UpdateWorker worker;
+    worker.SetFolderCleanup(&RecordCleanup);
+    env_.executablePath = spelling;
+    worker.Run();
+    EXPECT_EQ(CleanupRequests(), std::vector<std::string>{game_.ToolPath() + "|Tool.exe"});
+  }
+}
+
 TEST_F(UpdateTest, ExecutableOutsideTheToolFolderOnlyDeletesTheUpdateFiles) {
   for (const std::string& elsewhere :
        {game_.dir().path() + "/Tool.exe", game_.ToolPath() + "/sub/Tool.exe",

@@ -229,6 +229,14 @@ class PosixEnv final : public Env {
     return S_ISREG(st.st_mode) ? NameKind::kFile : NameKind::kOther;
   }
 
+  bool SameFolder(const char* a, const char* b) override {
+    struct stat first;
+    struct stat second;
+    return a != nullptr && b != nullptr && ::stat(ToNativePath(a).c_str(), &first) == 0 &&
+           ::stat(ToNativePath(b).c_str(), &second) == 0 && S_ISDIR(first.st_mode) &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  }
+
   // An exclusive flock on the folder itself: it belongs to the folder's inode, whatever path led
   // there, and any user who may read the folder meets it.
   FolderLockResult LockFolder(const char* path, std::unique_ptr<FolderLock>* lock) override {

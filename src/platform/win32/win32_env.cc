@@ -204,6 +204,12 @@ class Win32Env final : public Env {
     return type == FILE_TYPE_DISK ? NameKind::kFile : NameKind::kOther;
   }
 
+  bool SameFolder(const char* a, const char* b) override {
+    if (a == nullptr || b == nullptr) return false;
+    const std::wstring first = FolderIdentity(WidePath(a));
+    return !first.empty() && first == FolderIdentity(WidePath(b));
+  }
+
   // A named mutex of the folder's identity: the system drops it with the last handle, which is
   // the lock's own and dies with the process. The global namespace is one for every session, so
   // that a second user at the machine is kept out as well. Where it cannot be used at all (a
