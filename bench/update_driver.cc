@@ -7,11 +7,13 @@
 
 #include <cstdio>
 
+#include "codec/codec_ini_packer.h"
 #include "platform/no_sleep_env.h"
 #include "update/headless_update_ui.h"
 #include "update/update_worker.h"
 
 int main(int argc, char** argv) {
+  InstallCodecIniPacker();
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <tool folder>\n", argv[0]);
     return 2;

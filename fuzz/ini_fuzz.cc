@@ -14,6 +14,7 @@
 
 #include "base/ini_file.h"
 #include "base/little_endian.h"
+#include "codec/codec_ini_packer.h"
 #include "fuzz_folder.h"
 #include "silent_ui.h"
 
@@ -86,6 +87,12 @@ void Modify(IniFile& ini, const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+// Compressed files go through the codecs, as in the programs.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallCodecIniPacker();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -5,10 +5,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "codec/codec_ini_packer.h"
 #include "fuzz_folder.h"
 #include "platform/mem_env.h"
 #include "update/headless_update_ui.h"
 #include "update/update_worker.h"
+
+// The update reads compressed ini files as the programs do.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallCodecIniPacker();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzFolder folder;

@@ -18,6 +18,7 @@
 #include "base/data_file.h"
 #include "base/file_source.h"
 #include "base/little_endian.h"
+#include "codec/codec_ini_packer.h"
 #include "fuzz_folder.h"
 #include "pack/pack_file.h"
 #include "pack/pack_list.h"
@@ -81,6 +82,12 @@ bool SameName(const std::string& a, const char* b) {
 }
 
 }  // namespace
+
+// The update reads compressed ini files as the programs do.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallCodecIniPacker();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string version = TakePart(data, size);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows programs (packtool.exe, the test programs and, where its sources are,
-# Mendwell.exe) into build/windows, after the static libraries they link (build-windows-deps.sh).
+# Cross-builds the Windows programs (Mendwell.exe, packtool.exe, the test programs and the
+# benchmarks' helper programs) into build/windows, after the static libraries they link
+# (build-windows-deps.sh). Further arguments go to ninja (targets, say).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-2}

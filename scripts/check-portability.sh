@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Keeps the core portable before the Windows build exists:
+# Keeps the core portable. The Windows cross build (build-windows.sh, which test.sh and so CI run)
+# compiles everything it builds with the mingw-w64 compiler; this checks what it does not:
 #  1. no #if/#ifdef naming a platform outside src/platform;
-#  2. every source outside src/platform/posix compiles with the mingw-w64 compiler;
-#  3. every include goes to the same layer or one below it (check-layers.sh).
+#  2. every include goes to the same layer or one below it (check-layers.sh);
+#  3. the sources of src/app outside src/app/win32, of which the Windows build compiles only the
+#     start-up guard (the terminal frontend is the POSIX build's), compile with mingw-w64 too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +21,6 @@ inc=$(mktemp -d)
 trap 'rm -rf "$inc"' EXIT
 cp -r /usr/include/lzo "$inc/"
 cp /usr/include/libdeflate.h "$inc/"
-[ -d /usr/include/CLI ] && cp -r /usr/include/CLI "$inc/"
 mingw=x86_64-w64-mingw32-g++-posix
 failed=0
 count=0
@@ -29,6 +30,6 @@ while IFS= read -r src; do
     echo "portability: $src does not compile for Windows" >&2
     failed=1
   fi
-done < <(find src tools -name '*.cc' -not -path 'src/platform/posix/*' | sort)
-echo "portability: $count sources checked with $mingw"
+done < <(find src/app -maxdepth 1 -name '*.cc' | sort)
+echo "portability: $count sources the Windows build leaves out checked with $mingw"
 exit $failed

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs an offline update end to end with the binaries of the given build folder: builds a demo
 # game (its data pack "Patch.dat" with a few thousand entries, "Server.Ini", "Update.Ini" and some
-# root files), builds the update package for the next version with packtool, runs mendwell in the
-# package's folder and shows what changed. KEEP_DEMO=1 keeps the demo folder.
+# root files) and the next version's game tree, makes the update package from the two as a
+# publisher does (`packtool package OLD NEW --check`), runs mendwell in the package's folder and
+# shows what changed. KEEP_DEMO=1 keeps the demo folder.
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 packtool="$build/packtool"
@@ -18,8 +19,6 @@ game="$demo/OrvaneOnline"
 tool="$game/OfflineUpdate"
 old=124
 new=125
-nnnn=$(printf '%04d' $new)
-crlf() { sed 's/$/\r/'; }
 
 echo "== the installed game (version $old)"
 mkdir -p "$game/bin" "$tool" "$demo/data"
@@ -40,25 +39,33 @@ head -c 300000 /usr/bin/bash >"$demo/data/data/ui/skin.bin"
 "$packtool" create "$game/Patch.dat" --codec zlib --magic DATAPACK "$demo/data" >/dev/null
 "$packtool" list "$game/Patch.dat" | tail -n 1
 
-echo "== the update package ($old to $new)"
-package="$demo/package"
-mkdir -p "$package" "$demo/root/bin" "$demo/patch/data/map07" "$demo/patch/data/sound"
-# Root files: a replaced one, one in a sub-folder, and "Run.dad", which raises "Update AppeVer".
-printf 'Welcome to Orvane Online, version %d.\r\n' $new >"$demo/root/Readme.txt"
-printf 'server=new.example\r\n' >"$demo/root/bin/Launcher.cfg"
-printf 'run data %d\r\n' $new >"$demo/root/Run.dad"
-printf '%s\n' 'Readme.txt' 'bin\Launcher.cfg' 'Run.dad' | crlf >"$package/Root_$nnnn.pls"
-"$packtool" create "$package/Root_$nnnn.dat" --codec zlib --names "$package/Root_$nnnn.pls" --root "$demo/root" >/dev/null
+echo "== the next version's game tree ($new)"
+next="$demo/next/OrvaneOnline"
+mkdir -p "$demo/next"
+cp -r "$game" "$next"
+rm -rf "$next/OfflineUpdate"
+# Root files: a replaced one, one in a sub-folder, and a new "Run.dad", whose installation raises
+# "Update AppeVer" as the others raise "Update RootVer".
+printf '[Environment]\r\nUpdate Version=%d\r\nUpdate RootVer=%d\r\nUpdate ToolVer=118\r\nUpdate AppeVer=%d\r\n' \
+  $new $new $new >"$next/Server.Ini"
+printf 'Welcome to Orvane Online, version %d.\r\n' $new >"$next/Readme.txt"
+printf 'server=new.example\r\n' >"$next/bin/Launcher.cfg"
+printf 'run data %d\r\n' $new >"$next/Run.dad"
 # Data-pack entries: replaced tiles and a new sound.
-for f in 03 07 42; do printf 'map 07 tile %s, revised for %d\r\n' "$f" $new >"$demo/patch/data/map07/tile$f.txt"; done
-head -c 70000 /usr/bin/ls >"$demo/patch/data/sound/new.wav"
-(cd "$demo/patch" && find . -type f | sed 's|^\./||; s|/|\\|g' | sort | crlf) >"$package/Patch_$nnnn.pls"
-"$packtool" create "$package/Patch_$nnnn.dat" --codec zlib --magic UpdatePK "$demo/patch" >/dev/null
-# The package itself, its version file and its member list.
-mup=$(printf 'ManualUpdate_%04d_to_%04d.mup' $old $new)
-"$packtool" create "$tool/$mup" --codec zlib --magic UpdatePK "$package" >/dev/null
-printf '%d' $new >"$tool/ManualUpateVer.txt"
-printf '%s\n' "Root_$nnnn.pls" "Root_$nnnn.dat" "Patch_$nnnn.pls" "Patch_$nnnn.dat" | crlf >"$tool/ManualUpdateFileList.txt"
+cp -r "$demo/data" "$demo/next-data"
+for f in 03 07 42; do
+  printf 'map 07 tile %s, revised for %d\r\n' "$f" $new >"$demo/next-data/data/map07/tile$f.txt"
+done
+mkdir -p "$demo/next-data/data/sound"
+head -c 70000 /usr/bin/ls >"$demo/next-data/data/sound/new.wav"
+"$packtool" create "$next/Patch.dat" --codec zlib --magic DATAPACK "$demo/next-data" >/dev/null
+"$packtool" list "$next/Patch.dat" | tail -n 1
+
+echo "== the update package ($old to $new): packtool package OLD NEW --check, as a publisher makes it"
+# packtool compares the two trees, writes the package's three files into the tool folder, and with
+# --check applies it to a copy of the old game with the update job and compares the result with
+# the new tree.
+"$packtool" package "$game" "$next" -o "$tool" --check
 cp "$mendwell" "$tool/mendwell"
 ls -l "$tool"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the tools and runs an offline update end to end on a demo game folder: the game, its
-# update package made with packtool, and mendwell applying it (see scripts/demo-run.sh).
+# Builds the tools and runs an offline update end to end on a demo game folder: the game, the
+# update package that `packtool package OLD NEW --check` makes from it and the next version's tree,
+# as a publisher does, and mendwell applying it (see scripts/demo-run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

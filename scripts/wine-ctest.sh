@@ -5,15 +5,14 @@
 # for their output pipes. Meant to run inside a virtual display (xvfb-run).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine-env.sh"
 folder=$1
 shift
-export WINEPREFIX=${MW_WINE_PREFIX:-$here/../build/windows/wineprefix}
-export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-bash "$here/wine-prefix.sh" "$WINEPREFIX" >&2
-wine=$(command -v wine64 || command -v wine)
-wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
+wine_env "${MW_WINE_PREFIX:-$MW_WINE_DEFAULT_PREFIX}"
+wine_prefix_make >&2
+wine_server_start
+trap wine_server_stop EXIT
 # GetDesktopWindow makes the desktop, which starts the services on the way.
-"$wine" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
+"$MW_WINE" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
 cd "$folder"
 ctest "$@"

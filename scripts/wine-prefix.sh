@@ -5,10 +5,9 @@
 # Wine's ANSI code page is 936) and en_US.UTF-8 exist.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-prefix=${1:-$(pwd)/build/windows/wineprefix}
-export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all
-# No Gecko or Mono download prompts: the tests need neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+source scripts/wine-env.sh
+prefix=${1:-$MW_WINE_DEFAULT_PREFIX}
+wine_env "$prefix"
 
 # The Chinese locale (ANSI code page 936) and an English one: the dialog's tests run under both.
 for wanted in zh_CN en_US; do
@@ -27,8 +26,7 @@ if [ -f "$prefix/.mendwell-ready" ]; then
 fi
 rm -rf "$prefix"
 mkdir -p "$(dirname "$prefix")"
-wine=$(command -v wine64 || command -v wine)
-"$wine" wineboot --init >/dev/null 2>&1
+"$MW_WINE" wineboot --init >/dev/null 2>&1
 wineserver -w
 fonts=$prefix/drive_c/windows/Fonts
 mkdir -p "$fonts"
@@ -36,7 +34,7 @@ cp /usr/share/wine/fonts/* "$fonts/" 2>/dev/null || true
 for f in /usr/share/fonts/truetype/wqy/wqy-microhei.ttc; do
   [ -f "$f" ] && cp "$f" "$fonts/"
 done
-"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+"$MW_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 wineserver -w
 touch "$prefix/.mendwell-ready"
 echo "wine prefix ready in $prefix"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs a cross-built Windows program under Wine in the tests' prefix (scripts/wine-prefix.sh makes
-# it): ctest's emulator for the Windows build. MW_WINE_PREFIX overrides the prefix's place.
+# it): ctest's emulator for the Windows build. MW_WINE_PREFIX overrides the prefix's place; a
+# WINEDEBUG of the caller's is kept.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-export WINEPREFIX=${MW_WINE_PREFIX:-$here/../build/windows/wineprefix}
-export WINEARCH=win64
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml="
-[ -f "$WINEPREFIX/.mendwell-ready" ] || bash "$here/wine-prefix.sh" "$WINEPREFIX" >&2
-exec "$(command -v wine64 || command -v wine)" "$@"
+source "$here/wine-env.sh"
+debug=${WINEDEBUG:--all}
+wine_env "${MW_WINE_PREFIX:-$MW_WINE_DEFAULT_PREFIX}"
+export WINEDEBUG=$debug
+[ -f "$WINEPREFIX/.mendwell-ready" ] || wine_prefix_make >&2
+exec "$MW_WINE" "$@"

@@ -10,15 +10,14 @@
 #   make_game DIR OLD NEW      a game folder DIR/game (version OLD) with the package to NEW in
 #                              DIR/game/OfflineUpdate and the expected results in DIR/expect
 
+source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
+
 wine_session_start() {
   local build=$1
   # A prefix of their own: the other Windows tests may run in the build's shared one meanwhile,
   # and this session ends its wineserver when it is done.
-  export WINEPREFIX=$build/wineprefix-gui
-  export WINEARCH=win64
-  export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml="
-  bash "$(dirname "${BASH_SOURCE[0]}")/wine-prefix.sh" "$WINEPREFIX" >/dev/null
+  wine_env "$build/wineprefix-gui"
+  wine_prefix_make >/dev/null
   wine_prefix_fonts
   local fifo
   fifo=$(mktemp -u)
@@ -29,7 +28,7 @@ wine_session_start() {
   read -r display <"$fifo"
   rm -f "$fifo"
   export DISPLAY=:$display
-  wineserver -p
+  wine_server_start
 }
 
 # Chinese texts need glyphs in the fonts Wine draws captions and boxes with: the dialog fonts are
@@ -59,7 +58,7 @@ PY
 }
 
 wine_session_stop() {
-  wineserver -k >/dev/null 2>&1 || true
+  wine_server_stop
   if [ -n "${WINE_SESSION_XVFB:-}" ]; then
     kill "$WINE_SESSION_XVFB" 2>/dev/null || true
     wait "$WINE_SESSION_XVFB" 2>/dev/null || true

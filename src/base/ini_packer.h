@@ -5,8 +5,8 @@
 #include "base/mem_stack.h"
 
 // The codec side of compressed ini files (a PackedIniHeader and one codec stream of the text).
-// The codecs sit above the base library: theirs installs itself when a program that links them
-// starts. Without one, IniFile loads and saves plain text only.
+// The codecs sit above the base library: a program installs theirs (InstallCodecIniPacker) at its
+// start. Without one, IniFile loads and saves plain text only.
 class IniPacker {
  public:
   // Decodes a whole compressed file image into a buffer taken from the stack: the text, with two

@@ -34,16 +34,12 @@ bool DecodesBack(Codec& codec, const uint8_t* text, uint32_t length, uint8_t* st
          g_MemEqual(plain.Data(), text, length);
 }
 
-CodecIniPacker g_codecIniPacker;
-
-struct Installer {
-  Installer() { InstallIniPacker(&g_codecIniPacker); }
-};
-const Installer g_installer;
-
 }  // namespace
 
-extern "C" const int mw_codec_ini_packer_link = 0;
+void InstallCodecIniPacker() {
+  static CodecIniPacker packer;
+  InstallIniPacker(&packer);
+}
 
 char* CodecIniPacker::Unpack(MemStack& stack, uint8_t* image, int32_t imageLength, const char* path,
                              int32_t* textLength) {

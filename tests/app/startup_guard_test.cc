@@ -1,8 +1,6 @@
 // The start-up checks in their order, with the windows of a fake desktop.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "platform/instance_lock.h"
 #include "platform/ui_services.h"
 #include "support/base/temp_dir.h"
+#include "support/platform/posix/runtime_dir.h"
 
 namespace {
 
@@ -60,24 +59,8 @@ const std::string kUpdaterTitle = "OrvaneOnline \xB8\xFC\xD0\xC2\xB9\xA4\xBE\xDF
 
 class StartupGuardTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* previous = std::getenv("XDG_RUNTIME_DIR");
-    hadPrevious_ = previous != nullptr;
-    if (hadPrevious_) previous_ = previous;
-    std::filesystem::create_directory(temp_.path() + "/runtime");
-    setenv("XDG_RUNTIME_DIR", (temp_.path() + "/runtime").c_str(), 1);
-  }
-  void TearDown() override {
-    if (hadPrevious_) {
-      setenv("XDG_RUNTIME_DIR", previous_.c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
-  }
-
   TempDir temp_;
-  std::string previous_;
-  bool hadPrevious_ = false;
+  ScopedRuntimeDir runtime_{temp_.path()};
 };
 
 TEST_F(StartupGuardTest, RefusesInTheOrderOfTheChecks) {

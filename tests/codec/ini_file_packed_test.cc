@@ -6,6 +6,7 @@
 #include "base/ini_file.h"
 #include "base/little_endian.h"
 #include "codec/codec_factory.h"
+#include "codec/codec_ini_packer.h"
 #include "support/base/recording_ui.h"
 #include "support/base/temp_dir.h"
 
@@ -32,6 +33,16 @@ class SaveCodecScope {
   ~SaveCodecScope() { IniFile::SetIniSaveCodec(0); }
 };
 
+// Puts back the packer a test found installed.
+class PackerScope {
+ public:
+  PackerScope() : saved_(CurrentIniPacker()) {}
+  ~PackerScope() { InstallIniPacker(saved_); }
+
+ private:
+  IniPacker* saved_;
+};
+
 class PackedIniTest : public ::testing::Test {
  protected:
   int Load(const std::string& bytes) {
@@ -51,6 +62,32 @@ TEST_F(PackedIniTest, LoadsStoredText) {
   EXPECT_EQ(ini_.GetInt("Environment", "Update Version", -1, &version), 1);
   EXPECT_EQ(version, 124);
   EXPECT_TRUE(ui_.debugLines.empty());
+}
+
+// The packer comes only from the explicit call every main makes (the test main too): a program
+// without it refuses compressed files cleanly instead of misreading them.
+TEST_F(PackedIniTest, CompressedFilesNeedTheInstalledPacker) {
+  PackerScope scope;
+  const std::string text = "[Environment]\r\nUpdate Version=124\r\n";
+  const std::string stored = Stored(text, static_cast<uint32_t>(text.size()));
+  SaveCodecScope zlib(kCodecZlib);
+
+  InstallIniPacker(nullptr);
+  ini_.SetText("Old", "k", "v");
+  EXPECT_EQ(Load(stored), 0);
+  EXPECT_EQ(ini_.SectionCount(), 0);
+  EXPECT_EQ(Load("[S]\r\nk=v\r\n"), 1);  // plain text still loads
+  EXPECT_EQ(ini_.Save("saved.ini"), 0);
+  EXPECT_FALSE(temp_.Exists("saved.ini"));
+
+  InstallCodecIniPacker();
+  EXPECT_NE(CurrentIniPacker(), nullptr);
+  ASSERT_EQ(Load(stored), 1);
+  int32_t version = 0;
+  EXPECT_EQ(ini_.GetInt("Environment", "Update Version", -1, &version), 1);
+  EXPECT_EQ(version, 124);
+  EXPECT_EQ(ini_.Save("saved.ini"), 1);
+  EXPECT_EQ(temp_.Read("saved.ini").substr(0, 4), "PACK");
 }
 
 TEST_F(PackedIniTest, LengthMismatchFailsWithAMessageAndLeavesTheIniEmpty) {

@@ -1,7 +1,9 @@
-// packtool: lists, extracts, creates, verifies and merges packs, and shows entry keys.
+// packtool: lists, extracts, creates, verifies and merges packs, shows entry keys, and builds the
+// offline update package between two game trees.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "codec/codec_ini_packer.h"
 #include "commands.h"
 #include "platform/native_names.h"
 #include "tool_paths.h"
@@ -26,6 +28,7 @@ std::string LinksSkipped(const std::string& folders) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallCodecIniPacker();
   std::vector<std::string> arguments = NativeArguments(argc, argv);
   std::vector<char*> nativeArgv;
   for (std::string& argument : arguments) nativeArgv.push_back(argument.data());

@@ -2,8 +2,10 @@
 #include <windows.h>
 
 #include "app/win32/tool_app.h"
+#include "codec/codec_ini_packer.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  InstallCodecIniPacker();
   ToolApp app;
   app.InitInstance();
   return app.exitStatus();

@@ -7,30 +7,15 @@
 #include <string>
 
 #include "platform/instance_lock.h"
+#include "support/platform/posix/runtime_dir.h"
 #include "support/platform/scratch_dir.h"
 
 namespace {
 
 class InstanceLockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* previous = std::getenv("XDG_RUNTIME_DIR");
-    if (previous != nullptr) previous_ = previous;
-    hadPrevious_ = previous != nullptr;
-    std::filesystem::create_directory(temp_.path() + "/runtime");
-    setenv("XDG_RUNTIME_DIR", (temp_.path() + "/runtime").c_str(), 1);
-  }
-  void TearDown() override {
-    if (hadPrevious_) {
-      setenv("XDG_RUNTIME_DIR", previous_.c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
-  }
-
   ScratchDir temp_;
-  std::string previous_;
-  bool hadPrevious_ = false;
+  ScopedRuntimeDir runtime_{temp_.path()};
 };
 
 TEST_F(InstanceLockTest, OneHolderAtATime) {
@@ -50,7 +35,7 @@ TEST_F(InstanceLockTest, OneHolderAtATime) {
   InstanceLock after;
   EXPECT_EQ(after.Acquire("Mendwell_test_lock"), InstanceLock::Result::kAcquired);
   // The lock lives in the runtime folder, never in the folder the tool works in.
-  EXPECT_TRUE(std::filesystem::exists(temp_.path() + "/runtime/Mendwell_test_lock.lock"));
+  EXPECT_TRUE(std::filesystem::exists(runtime_.path() + "/Mendwell_test_lock.lock"));
   EXPECT_FALSE(std::filesystem::exists(temp_.path() + "/Mendwell_test_lock.lock"));
 }
 
