@@ -101,10 +101,6 @@ void MainDialog::SetProgressRange(int lower, int upper) { screen_->SetRange(lowe
 
 void MainDialog::SetProgressPosition(int position) { screen_->SetPosition(position); }
 
-int MainDialog::ProgressPosition() { return screen_->Position(); }
-
-void MainDialog::ProgressRange(int* lower, int* upper) { screen_->Range(lower, upper); }
-
 void MainDialog::AnswerWorkerClose() {
   std::lock_guard<std::mutex> lock(mutex_);
   ++refusedWorkerCloses_;

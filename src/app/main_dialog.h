@@ -41,8 +41,6 @@ class MainDialog final : public UpdateUi {
   void ShowMessage(const char* text, const char* caption, BoxIcon icon) override;
   void SetProgressRange(int lower, int upper) override;
   void SetProgressPosition(int position) override;
-  int ProgressPosition() override;
-  void ProgressRange(int* lower, int* upper) override;
   void RequestClose() override;
 
  private:

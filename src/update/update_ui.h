@@ -13,10 +13,9 @@ class UpdateUi {
   virtual void SetStatus(const char* text) = 0;
   // A box with an OK button and no owner window; an empty caption shows none.
   virtual void ShowMessage(const char* text, const char* caption, BoxIcon icon) = 0;
+  // The bar: the worker keeps what it set and never reads it back.
   virtual void SetProgressRange(int lower, int upper) = 0;
   virtual void SetProgressPosition(int position) = 0;
-  virtual int ProgressPosition() = 0;
-  virtual void ProgressRange(int* lower, int* upper) = 0;
   // Asks the main window to close and returns when the request was handled. The worker's last act.
   virtual void RequestClose() = 0;
 };

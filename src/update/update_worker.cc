@@ -26,14 +26,14 @@ void UpdateWorker::Run() {
   Sleep(1000);
   SetRange(0, 100);
   SetProgress(0);
-  Report(true, "%s", update_text::kVerifying);
+  ShowStatus("%s", update_text::kVerifying);
   Sleep(1000);
   ChangeRootPath(".");
   ChangeWorkFolder("\\");
   // Without its own folder the worker would not know where it is; the game root would be a guess.
   // Naming it leaves the current directory at the game root.
   if (!FixFolders()) {
-    Report(true, "%s", update_text::kCannotVerify);
+    ShowStatus("%s", update_text::kCannotVerify);
     outcome_ = Outcome::kVersionCheckFailed;
     return;
   }
@@ -53,7 +53,7 @@ void UpdateWorker::Run() {
     return;
   }
   if (!ReadVersions()) {
-    Report(true, "%s", update_text::kCannotVerify);
+    ShowStatus("%s", update_text::kCannotVerify);
     outcome_ = Outcome::kVersionCheckFailed;
     return;
   }
@@ -64,7 +64,7 @@ void UpdateWorker::Run() {
   if (code != kUpdateOk) {
     // The game root goes back to what it was before the stage's failure is told as done.
     CloseJournal(false);
-    Report(true, update_text::kUpdateFailedCode, code);
+    ShowStatus(update_text::kUpdateFailedCode, code);
   } else {
     // The versions are in "Server.Ini" already: they were the update's last step.
     CloseJournal(true);
@@ -72,12 +72,12 @@ void UpdateWorker::Run() {
     int upper = 100;
     Range(&lower, &upper);
     SetProgress(upper);
-    Report(true, update_text::kUpdateSucceededVersion, newVersion_);
+    ShowStatus(update_text::kUpdateSucceededVersion, newVersion_);
     finalText = update_text::kUpdateSucceeded;
   }
   resultCode_ = code;
   outcome_ = code == kUpdateOk ? Outcome::kSucceeded : Outcome::kFailed;
-  Report(false, "%s", finalText);
+  ShowMessage("%s", finalText);
   WriteClearUpScript();
   gameRootLock.reset();
   busy_ = false;
@@ -106,30 +106,43 @@ int UpdateWorker::FindMemberPair(const char* prefix, char* listName, char* dataN
   const bool hasList = FileExists(ToolFile(listName).c_str());
   const bool hasData = FileExists(ToolFile(dataName).c_str());
   if (hasList != hasData) {
-    Report(false, "%s", missingText);
+    ShowMessage("%s", missingText);
     return missingCode;
   }
   return hasList ? 1 : 0;
 }
 
-void UpdateWorker::Report(bool toStatusLine, const char* format, ...) {
+void UpdateWorker::ShowStatus(const char* format, ...) {
   char text[kReportSize];
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(text, sizeof text, format, arguments);
+  FormatReport(text, format, arguments);
   va_end(arguments);
+  SetStatus(text);
+}
+
+void UpdateWorker::ShowMessage(const char* format, ...) {
+  char text[kReportSize];
+  va_list arguments;
+  va_start(arguments, format);
+  FormatReport(text, format, arguments);
+  va_end(arguments);
+  ShowBox(text, update_text::kCaption, UpdateUi::BoxIcon::kInformation);
+}
+
+void UpdateWorker::FormatReport(char (&shown)[kReportSize], const char* format, va_list arguments) {
+  char text[kReportSize];
+  std::vsnprintf(text, sizeof text, format, arguments);
   DropBrokenGbkTail(text);
   // Names from a package may hold control bytes; shown raw they would break the line.
-  char shown[kReportSize];
   EscapeControlBytes(text, shown, sizeof shown);
-  if (toStatusLine) {
-    SetStatus(shown);
-  } else {
-    ShowBox(shown, update_text::kCaption, UpdateUi::BoxIcon::kInformation);
-  }
 }
 
 void UpdateWorker::SetProgress(int position) {
+  // The bar shows nothing outside its range; a position it shows already is not sent again.
+  position = position < rangeLower_ ? rangeLower_ : position > rangeUpper_ ? rangeUpper_ : position;
+  if (position == position_) return;
+  position_ = position;
   if (ui_ == nullptr) return;
   UpdateUi* ui = ui_;
   GatePass pass(gate());
@@ -151,24 +164,23 @@ void UpdateWorker::SetStatus(const char* text) {
 }
 
 void UpdateWorker::SetRange(int lower, int upper) {
+  rangeLower_ = lower;
+  rangeUpper_ = upper;
+  // What the bar shows after a new range is its own affair: the next position is sent.
+  position_ = kPositionUnknown;
   if (ui_ == nullptr) return;
   UpdateUi* ui = ui_;
   GatePass pass(gate());
   ui->SetProgressRange(lower, upper);
 }
 
-int UpdateWorker::Position() {
-  if (ui_ == nullptr) return 0;
-  UpdateUi* ui = ui_;
-  GatePass pass(gate());
-  return ui->ProgressPosition();
+int UpdateWorker::Position() const {
+  return position_ == kPositionUnknown ? rangeLower_ : position_;
 }
 
-void UpdateWorker::Range(int* lower, int* upper) {
-  if (ui_ == nullptr) return;
-  UpdateUi* ui = ui_;
-  GatePass pass(gate());
-  ui->ProgressRange(lower, upper);
+void UpdateWorker::Range(int* lower, int* upper) const {
+  *lower = rangeLower_;
+  *upper = rangeUpper_;
 }
 
 void UpdateWorker::RequestClose() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -96,19 +97,24 @@ class UpdateWorker : public WorkerThread {
   // True when the file can be opened for reading.
   static bool FileExists(const char* path);
 
-  // Formats into at most 255 bytes; to the status line, or a message box the worker waits for.
-  void Report(bool toStatusLine, const char* format, ...) MW_PRINTF_FORMAT(3, 4);
   void SetProgress(int position);
   // The merger's progress: fills the bar from 40 to 100.
   void OnMergeProgress(int32_t done, int32_t total);
 
  private:
+  // Format into at most 255 bytes (control bytes escaped), then to the status line, or to a
+  // message box the worker waits for.
+  void ShowStatus(const char* format, ...) MW_PRINTF_FORMAT(2, 3);
+  void ShowMessage(const char* format, ...) MW_PRINTF_FORMAT(2, 3);
+  static void FormatReport(char (&shown)[kReportSize], const char* format, va_list arguments);
   // User-interface calls and sleeps, each through the gate.
   void ShowBox(const char* text, const char* caption, UpdateUi::BoxIcon icon);
   void SetStatus(const char* text);
   void SetRange(int lower, int upper);
-  int Position();
-  void Range(int* lower, int* upper);
+  // The bar as the worker last set it: it keeps its own range and position and sends a change
+  // only when the shown position changes.
+  int Position() const;
+  void Range(int* lower, int* upper) const;
   void RequestClose();
   void Sleep(int milliseconds);
   bool ChangeDir(const char* path);
@@ -207,4 +213,8 @@ class UpdateWorker : public WorkerThread {
   std::atomic<Outcome> outcome_{Outcome::kNotRun};
   std::atomic<int> resultCode_{kUpdateOk};
   std::unique_ptr<UpdateJournal> journal_;
+  static constexpr int kPositionUnknown = -1;
+  int rangeLower_ = 0;
+  int rangeUpper_ = 100;
+  int position_ = kPositionUnknown;
 };

@@ -38,19 +38,19 @@ int UpdateWorker::PrepareLocalPack(PackMerger* merger, LocalPackPlan* plan, bool
   const std::string memberPath = ToolFile(dataName);
   std::unique_ptr<PlatformFile> member = CurrentEnv()->OpenRead(memberPath.c_str());
   if (member == nullptr) {
-    Report(false, update_text::kPatchFileMissing, dataName);
+    ShowMessage(update_text::kPatchFileMissing, dataName);
     return kPatchFileMissing;
   }
   const int64_t size = member->Size();
   if (size == 0) {
-    Report(false, update_text::kPatchFileEmpty, dataName);
+    ShowMessage(update_text::kPatchFileEmpty, dataName);
     return kPatchFileEmpty;
   }
   // A size the system will not tell, or one no single block can hold, cannot be read whole.
   MemBlock& image = plan->image;
   if (size < 0 || size > INT32_MAX || image.Resize(static_cast<int32_t>(size)) == nullptr ||
       member->Read(image.Data(), static_cast<int32_t>(size)) != size) {
-    Report(false, update_text::kPatchFileUnreadable, dataName);
+    ShowMessage(update_text::kPatchFileUnreadable, dataName);
     return kPatchFileShort;
   }
   member.reset();
@@ -69,11 +69,11 @@ int UpdateWorker::PrepareLocalPack(PackMerger* merger, LocalPackPlan* plan, bool
   // Without a target yet, the merger only looks at the image's form.
   PackMerger form;
   if (!form.LoadUpdate(plan->image.Data(), plan->imageSize)) {
-    Report(false, update_text::kPatchFileUnreadable, dataName);
+    ShowMessage(update_text::kPatchFileUnreadable, dataName);
     return kPatchNotAPack;
   }
   if (!plan->decodes) {
-    Report(false, update_text::kPackDamaged, dataName);
+    ShowMessage(update_text::kPackDamaged, dataName);
     return kPatchNotAPack;
   }
   return 1;
@@ -81,7 +81,7 @@ int UpdateWorker::PrepareLocalPack(PackMerger* merger, LocalPackPlan* plan, bool
 
 int UpdateWorker::OpenLocalPackTarget(PackMerger* merger) {
   if (!merger->OpenTarget(GameFile(kLocalPack).c_str(), 0)) {
-    Report(false, update_text::kNoLocalPack, kLocalPack);
+    ShowMessage(update_text::kNoLocalPack, kLocalPack);
     return kNoLocalPack;
   }
   return 0;
@@ -93,22 +93,22 @@ int UpdateWorker::LoadLocalPackUpdate(PackMerger* merger, LocalPackPlan* plan) {
   PackFile update;
   if (plan->hasPackedBlock && update.Open(ToolFile(dataName).c_str()) &&
       update.GetCodecType() != merger->TargetCodecType()) {
-    Report(false, update_text::kPatchCodecMismatch, dataName, kLocalPack);
+    ShowMessage(update_text::kPatchCodecMismatch, dataName, kLocalPack);
     return kPatchNotAPack;
   }
   if (!merger->LoadUpdate(plan->image.Data(), plan->imageSize)) {
-    Report(false, update_text::kPatchFileUnreadable, dataName);
+    ShowMessage(update_text::kPatchFileUnreadable, dataName);
     return kPatchNotAPack;
   }
   // An image that is no pack at all is the merger's to refuse, above; one whose blocks do not
   // decode is refused here.
   if (!plan->decodes) {
-    Report(false, update_text::kPackDamaged, dataName);
+    ShowMessage(update_text::kPackDamaged, dataName);
     return kPatchNotAPack;
   }
   // A damaged "Patch.dat" is found here, before it is written, not halfway through the merge.
   if (!merger->CheckTarget()) {
-    Report(false, update_text::kLocalPackDamaged, kLocalPack);
+    ShowMessage(update_text::kLocalPackDamaged, kLocalPack);
     return kLocalPackDamaged;
   }
   std::unique_ptr<PlatformFile> file = CurrentEnv()->OpenRead(GameFile(kLocalPack).c_str());
@@ -119,12 +119,12 @@ int UpdateWorker::LoadLocalPackUpdate(PackMerger* merger, LocalPackPlan* plan) {
 }
 
 int UpdateWorker::WriteLocalPack(PackMerger* merger) {
-  Report(true, "%s", update_text::kRebuilding);
+  ShowStatus("%s", update_text::kRebuilding);
   // The old pack is kept aside (and the step recorded) before the merger may replace it, and the
   // step is marked done once it was.
   if ((journal_ != nullptr && !journal_->KeepPack(kLocalPack)) || !merger->WriteMerged() ||
       (journal_ != nullptr && !journal_->MarkDone())) {
-    Report(false, update_text::kLocalPackNotWritten, kLocalPack);
+    ShowMessage(update_text::kLocalPackNotWritten, kLocalPack);
     return kLocalPackNotWritten;
   }
   return 0;

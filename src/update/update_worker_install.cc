@@ -39,7 +39,7 @@ int UpdateWorker::InstallPackage() {
     // Nothing but the versions: "Server.Ini" is replaced in one step even without a record (a
     // temporary file a dying disk leaves beside it is the only thing the journal would add).
     if (root == 0 && patch == 0) return WriteVersionsFile();
-    Report(false, update_text::kJournalNotWritten, UpdateJournal::kFileName);
+    ShowMessage(update_text::kJournalNotWritten, UpdateJournal::kFileName);
     return root > 0 ? kRootFilesFailed : kDataPackFailed;
   }
   // Where game files cannot be kept as second names of themselves, each one replaced is copied.
@@ -63,7 +63,7 @@ int UpdateWorker::InstallPackage() {
   if (patch > 0 && WriteLocalPack(&merger) != 0) return kDataPackFailed;
   if (const int code = WriteVersionsFile(); code != 0) return code;
   if (!journal_->Commit()) {
-    Report(false, update_text::kJournalNotWritten, UpdateJournal::kFileName);
+    ShowMessage(update_text::kJournalNotWritten, UpdateJournal::kFileName);
     return kVersionsNotWritten;
   }
   return kUpdateOk;
@@ -94,7 +94,7 @@ void UpdateWorker::ReportLowSpace(uint64_t need, uint64_t available) {
   char freeText[32];
   FormatMegabytes(needText, need);
   FormatMegabytes(freeText, available);
-  Report(false, update_text::kDiskSpaceLow, needText, freeText);
+  ShowMessage(update_text::kDiskSpaceLow, needText, freeText);
 }
 
 void UpdateWorker::CloseJournal(bool succeeded) {
@@ -105,7 +105,7 @@ void UpdateWorker::CloseJournal(bool succeeded) {
     journal_->Finish();
   } else {
     // The journal stays for the next start; the player learns now what stands in the way.
-    Report(false, update_text::kRestoreFailed, journal_->failedName().c_str());
+    ShowMessage(update_text::kRestoreFailed, journal_->failedName().c_str());
   }
   journal_.reset();
 }

@@ -24,11 +24,11 @@ bool UpdateWorker::FinishJournal(UpdateJournal* journal) {
       break;
     case UpdateJournal::LoadResult::kForeign:
       // Left alone, as is everything it names: the player learns which file it is.
-      Report(false, update_text::kForeignJournal, journal->path().c_str());
-      Report(true, update_text::kForeignJournal, journal->path().c_str());
+      ShowMessage(update_text::kForeignJournal, journal->path().c_str());
+      ShowStatus(update_text::kForeignJournal, journal->path().c_str());
       return false;
     case UpdateJournal::LoadResult::kUnreadable:
-      Report(true, "%s", update_text::kRecoveryFailed);
+      ShowStatus("%s", update_text::kRecoveryFailed);
       return false;
   }
   if (journal->committed()) {
@@ -36,19 +36,19 @@ bool UpdateWorker::FinishJournal(UpdateJournal* journal) {
     // A journal of an earlier version of the tool was committed before its versions were written.
     if (journal->versionsPending() &&
         !WriteNewVersions(v.version, v.appeVer, v.toolVer, v.rootVer)) {
-      Report(true, "%s", update_text::kRecoveryFailed);
+      ShowStatus("%s", update_text::kRecoveryFailed);
       return false;
     }
     journal->Finish();
-    Report(true, update_text::kRecoveredCompleted, v.version);
+    ShowStatus(update_text::kRecoveredCompleted, v.version);
     return true;
   }
   if (!journal->RollBack()) {
-    Report(false, update_text::kRestoreFailed, journal->failedName().c_str());
-    Report(true, "%s", update_text::kRecoveryFailed);
+    ShowMessage(update_text::kRestoreFailed, journal->failedName().c_str());
+    ShowStatus("%s", update_text::kRecoveryFailed);
     return false;
   }
   journal->Finish();
-  Report(true, "%s", update_text::kRecoveredRolledBack);
+  ShowStatus("%s", update_text::kRecoveredRolledBack);
   return true;
 }

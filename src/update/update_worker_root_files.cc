@@ -87,7 +87,7 @@ int UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
   const char* dataName = plan->dataName;
   TextListReader list;
   if (!list.Open(ToolFile(listName).c_str())) {
-    Report(false, update_text::kRootListMissing, listName);
+    ShowMessage(update_text::kRootListMissing, listName);
     return kRootListUnreadable;
   }
 
@@ -109,7 +109,7 @@ int UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
     if (!IsContainedRelativeName(inRoot.c_str()) ||
         folders_.ReachesToolSubfolder(inRoot, UpdateJournal::kFolderName) ||
         GameFile(inRoot).size() + kLongestTemporarySuffix >= static_cast<size_t>(kPathBufferSize)) {
-      Report(false, update_text::kRootFileNotWritten, dataName, line.c_str());
+      ShowMessage(update_text::kRootFileNotWritten, dataName, line.c_str());
       return kRootFileNotWritten;
     }
     if (IsLocalPackName(inRoot)) plan->localPackAt = static_cast<int>(plan->names.size());
@@ -122,7 +122,7 @@ int UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
   if (!OpenRootPack(&packs, dataName)) return kRootPackUnreadable;
   MemBlock chunk;
   if (!plan->names.empty() && chunk.Resize(kCopyChunk) == nullptr) {
-    Report(false, update_text::kRootFileNotWritten, dataName, plan->names.front().c_str());
+    ShowMessage(update_text::kRootFileNotWritten, dataName, plan->names.front().c_str());
     return kRootFileNotWritten;
   }
   Env* env = CurrentEnv();
@@ -130,12 +130,12 @@ int UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
   // the first one is written. Entries the list does not name are not looked at.
   for (const std::string& name : plan->names) {
     if (!entry.Open(name.c_str())) {
-      Report(false, update_text::kRootEntryMissing, dataName, name.c_str());
+      ShowMessage(update_text::kRootEntryMissing, dataName, name.c_str());
       return kRootEntryMissing;
     }
     const int32_t size = entry.Size();
     if (size < 0 || !ReadsWhole(entry, chunk)) {
-      Report(false, update_text::kPackDamaged, dataName);
+      ShowMessage(update_text::kPackDamaged, dataName);
       return kRootPackUnreadable;
     }
     entry.Close();
@@ -143,7 +143,7 @@ int UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
     plan->bytes += static_cast<uint64_t>(size);
     const std::string path = GameFile(name);
     if (!FolderOfExists(path)) {
-      Report(false, update_text::kRootFileNotWritten, dataName, name.c_str());
+      ShowMessage(update_text::kRootFileNotWritten, dataName, name.c_str());
       return kRootFileNotWritten;
     }
     if (std::unique_ptr<PlatformFile> old = env->OpenRead(path.c_str())) {
@@ -159,7 +159,7 @@ bool UpdateWorker::OpenRootPack(PackList* packs, const char* dataName) {
   ChangeRootPath(".");
   ChangeWorkFolder("\\");
   if (!packs->OpenPack(ToolFile(dataName).c_str(), 0)) {
-    Report(false, update_text::kRootPackUnreadable, dataName);
+    ShowMessage(update_text::kRootPackUnreadable, dataName);
     return false;
   }
   SelectFileSource(kPackOnly);
@@ -174,7 +174,7 @@ int UpdateWorker::WriteRootFiles(const RootFilePlan& plan) {
   if (!OpenRootPack(&packs, dataName)) return kRootPackUnreadable;
   MemBlock chunk;
   if (!rootNames.empty() && chunk.Resize(kCopyChunk) == nullptr) {
-    Report(false, update_text::kRootFileNotWritten, dataName, rootNames.front().c_str());
+    ShowMessage(update_text::kRootFileNotWritten, dataName, rootNames.front().c_str());
     return kRootFileNotWritten;
   }
   // The bar moves from its position (20) by equal steps summed in single precision and added to
@@ -184,7 +184,7 @@ int UpdateWorker::WriteRootFiles(const RootFilePlan& plan) {
   float sum = 0.0f;
   for (const std::string& name : rootNames) {
     if (!entry.Open(name.c_str())) {
-      Report(false, update_text::kRootEntryMissing, dataName, name.c_str());
+      ShowMessage(update_text::kRootEntryMissing, dataName, name.c_str());
       return kRootEntryMissing;
     }
     // The file in the way is kept aside (and the step recorded) before it is replaced, and the
@@ -193,7 +193,7 @@ int UpdateWorker::WriteRootFiles(const RootFilePlan& plan) {
     if ((journal_ != nullptr && !journal_->KeepFile(inRoot.c_str())) ||
         !InstallEntry(entry, GameFile(inRoot).c_str(), chunk) ||
         (journal_ != nullptr && !journal_->MarkDone())) {
-      Report(false, update_text::kRootFileNotWritten, dataName, name.c_str());
+      ShowMessage(update_text::kRootFileNotWritten, dataName, name.c_str());
       return kRootFileNotWritten;
     }
     entry.Close();

@@ -36,7 +36,7 @@ int UpdateWorker::UnpackPackage() {
   TextListReader fileList;
   TextListReader versionFile;
   if (!FixFolders() || !versionFile.Open(ToolFile(kVersionFile).c_str())) {
-    Report(false, "%s", update_text::kNoVersionInfo);
+    ShowMessage("%s", update_text::kNoVersionInfo);
     return kNoVersionFile;
   }
   cleanupNames_.emplace_back(kVersionFile);
@@ -45,13 +45,13 @@ int UpdateWorker::UnpackPackage() {
   if (versionFile.ReadInt(&version)) newVersion_ = version;
   versionFile.Close();
   if (newVersion_ < 1) {
-    Report(false, "%s", update_text::kNoVersionInfo);
+    ShowMessage("%s", update_text::kNoVersionInfo);
     return kNoTargetVersion;
   }
   // A package for the installed version itself may be applied again. (The sum cannot overflow:
   // newVersion_ is at least 1.)
   if (newVersion_ != currentVersion_ && newVersion_ - 1 != currentVersion_) {
-    Report(false, update_text::kVersionMismatch, currentVersion_);
+    ShowMessage(update_text::kVersionMismatch, currentVersion_);
     return kVersionMismatch;
   }
   char packageName[kNameSize];
@@ -59,16 +59,16 @@ int UpdateWorker::UnpackPackage() {
                 newVersion_);
   const std::string packagePath = ToolFile(packageName);
   if (!FileExists(packagePath.c_str())) {
-    Report(false, "%s", update_text::kNoPackageData);
+    ShowMessage("%s", update_text::kNoPackageData);
     return kNoPackage;
   }
   cleanupNames_.emplace_back(packageName);
   if (!fileList.Open(ToolFile(kFileList).c_str())) {
-    Report(false, "%s", update_text::kNoFileList);
+    ShowMessage("%s", update_text::kNoFileList);
     return kNoFileList;
   }
   cleanupNames_.emplace_back(kFileList);
-  Report(true, "%s", update_text::kUnpacking);
+  ShowStatus("%s", update_text::kUnpacking);
   SetProgress(10);
   Sleep(1000);
 
@@ -83,7 +83,7 @@ int UpdateWorker::UnpackPackage() {
     // the update's journal, is refused before anything is taken out.
     if (!IsContainedRelativeName(UpdateFolders::InFolder(line).c_str()) ||
         IsJournalFolderName(line) || !folders_.InToolTree(line)) {
-      Report(false, update_text::kMemberNotWritten, line.c_str());
+      ShowMessage(update_text::kMemberNotWritten, line.c_str());
       return kMemberNotWritten;
     }
     memberNames.push_back(line);
@@ -96,14 +96,14 @@ int UpdateWorker::UnpackPackage() {
   ChangeRootPath(".");
   ChangeWorkFolder("\\");
   if (!packs.OpenPack(packagePath.c_str(), 0)) {
-    Report(false, "%s", update_text::kNoFileList);
+    ShowMessage("%s", update_text::kNoFileList);
     return kPackageNotAPack;
   }
   SelectFileSource(kPackOnly);
   uint64_t memberBytes = 0;
   for (const std::string& name : memberNames) {
     if (!member.Open(name.c_str())) {
-      Report(false, update_text::kMemberMissing, name.c_str());
+      ShowMessage(update_text::kMemberMissing, name.c_str());
       return kMemberMissing;
     }
     memberBytes += static_cast<uint32_t>(member.Size());
@@ -116,11 +116,11 @@ int UpdateWorker::UnpackPackage() {
       if (opened && !HasRoom(toolFolder_, static_cast<uint32_t>(member.Size()))) {
         return kMemberNotWritten;
       }
-      Report(false, update_text::kMemberNotWritten, name.c_str());
+      ShowMessage(update_text::kMemberNotWritten, name.c_str());
       return kMemberNotWritten;
     }
   }
-  Report(true, "%s", update_text::kWritingLocal);
+  ShowStatus("%s", update_text::kWritingLocal);
   SetProgress(20);
   return InstallPackage();
 }

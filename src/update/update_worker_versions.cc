@@ -33,7 +33,7 @@ bool UpdateWorker::ReadVersions() {
   if (!FixFolders()) return false;
   IniFile server;
   if (!server.Load(GameFile(kServerIni).c_str())) {
-    Report(false, update_text::kCannotOpenFile, kServerIni);
+    ShowMessage(update_text::kCannotOpenFile, kServerIni);
     return false;
   }
   server.GetInt(kEnvironment, VersionKey(VersionKind::kVersion), -1, &currentVersion_);
@@ -42,18 +42,18 @@ bool UpdateWorker::ReadVersions() {
   server.GetInt(kEnvironment, VersionKey(VersionKind::kAppeVer), -1, &currentAppeVer_);
   if (currentVersion_ == -1 || currentRootVer_ == -1 || currentToolVer_ == -1 ||
       currentAppeVer_ == -1) {
-    Report(false, update_text::kVersionReadFailed, kServerIni);
+    ShowMessage(update_text::kVersionReadFailed, kServerIni);
     return false;
   }
   IniFile update;
   if (!update.Load(GameFile(kUpdateIni).c_str())) {
-    Report(false, update_text::kCannotOpenFile, kUpdateIni);
+    ShowMessage(update_text::kCannotOpenFile, kUpdateIni);
     return false;
   }
   updateAppName_[0] = '\0';
   update.GetTextOr("Config", "UpdateApp", "", updateAppName_, kNameSize - 1);
   if (updateAppName_[0] == '\0') {
-    Report(false, update_text::kReadFailed, kUpdateIni);
+    ShowMessage(update_text::kReadFailed, kUpdateIni);
     return false;
   }
   return true;
@@ -111,18 +111,18 @@ int UpdateWorker::WriteVersionsFile() {
   // rest when it cannot be written.
   const bool existed = CurrentEnv()->NameExists(GameFile(kServerIni).c_str());
   if (journal_ != nullptr && !journal_->KeepFile(kServerIni)) {
-    Report(false, update_text::kLocalPackNotWritten, kServerIni);
+    ShowMessage(update_text::kLocalPackNotWritten, kServerIni);
     return kVersionsNotWritten;
   }
   if (!WriteNewVersions(newVersion_, newAppeVer_, newToolVer_, newRootVer_)) {
     // A file that is replaced in one step stayed as it was; a missing one may have been created
     // on the way, and goes with the rest.
     if (journal_ != nullptr && !existed) journal_->MarkDone();
-    Report(false, update_text::kLocalPackNotWritten, kServerIni);
+    ShowMessage(update_text::kLocalPackNotWritten, kServerIni);
     return kVersionsNotWritten;
   }
   if (journal_ != nullptr && !journal_->MarkDone()) {
-    Report(false, update_text::kJournalNotWritten, UpdateJournal::kFileName);
+    ShowMessage(update_text::kJournalNotWritten, UpdateJournal::kFileName);
     return kVersionsNotWritten;
   }
   return kUpdateOk;

@@ -173,12 +173,12 @@ TEST_F(UpdateTest, MergeFillsTheBarFromFortyToHundred) {
   for (const std::string& event : merge) {
     if (event.rfind("pos ", 0) == 0) positions.push_back(std::stoi(event.substr(4)));
   }
-  // The first call lifts the bar to 40, then every call sets 40 + done * 60 / total.
-  ASSERT_EQ(positions.size(), 1u + 120u + 1u);
-  EXPECT_EQ(positions[0], 40);
-  EXPECT_EQ(positions[60], 70);
-  EXPECT_EQ(positions[120], 100);
-  EXPECT_EQ(positions[121], 100);  // the success
+  // The first call lifts the bar to 40, then every call sets 40 + done * 60 / total; only a
+  // position the bar does not show yet is sent, so each of 40 to 100 comes once, in order (the
+  // success's 100 is shown already).
+  std::vector<int> expected;
+  for (int position = 40; position <= 100; ++position) expected.push_back(position);
+  EXPECT_EQ(positions, expected);
   EXPECT_EQ(ReadPackEntry("..\\Patch.dat", "data\\new117.txt"), "n117");
   EXPECT_EQ(ReadPackEntry("..\\Patch.dat", "data\\kept.txt"), "kept entry");
 }

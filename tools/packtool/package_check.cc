@@ -34,13 +34,7 @@ class CheckUi final : public UpdateUi {
     upper_ = upper;
   }
   void SetProgressPosition(int position) override {
-    position_ = position;
     bar_.Show(static_cast<uint32_t>(position - lower_), static_cast<uint32_t>(upper_ - lower_));
-  }
-  int ProgressPosition() override { return position_; }
-  void ProgressRange(int* lower, int* upper) override {
-    *lower = lower_;
-    *upper = upper_;
   }
   void RequestClose() override {}
   const std::vector<std::string>& texts() const { return texts_; }
@@ -50,7 +44,6 @@ class CheckUi final : public UpdateUi {
   std::vector<std::string> texts_;
   int lower_ = 0;
   int upper_ = 100;
-  int position_ = 0;
 };
 
 // A fresh folder below the system's temporary folder, removed with everything in it at the end.

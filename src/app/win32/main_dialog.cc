@@ -129,13 +129,6 @@ bool MainDialog::OnRequest(UINT request, WPARAM wParam, LPARAM lParam) {
     case kSetPosition:
       SendMessageW(progressBar_, PBM_SETPOS, wParam, 0);
       return true;
-    case kGetPosition:
-      *reinterpret_cast<int*>(lParam) =
-          static_cast<int>(SendMessageW(progressBar_, PBM_GETPOS, 0, 0));
-      return true;
-    case kGetRange:
-      SendMessageW(progressBar_, PBM_GETRANGE, FALSE, lParam);
-      return true;
   }
   return false;
 }
@@ -159,19 +152,6 @@ void MainDialog::SetProgressRange(int lower, int upper) {
 
 void MainDialog::SetProgressPosition(int position) {
   SendMessageW(window_, kSetPosition, static_cast<WPARAM>(position), 0);
-}
-
-int MainDialog::ProgressPosition() {
-  int position = 0;
-  SendMessageW(window_, kGetPosition, 0, reinterpret_cast<LPARAM>(&position));
-  return position;
-}
-
-void MainDialog::ProgressRange(int* lower, int* upper) {
-  PBRANGE range = {0, 100};
-  SendMessageW(window_, kGetRange, 0, reinterpret_cast<LPARAM>(&range));
-  *lower = range.iLow;
-  *upper = range.iHigh;
 }
 
 void MainDialog::RequestClose() { SendMessageW(window_, WM_CLOSE, 0, 0); }

@@ -35,8 +35,6 @@ class MainDialog final : public UpdateUi {
   void ShowMessage(const char* text, const char* caption, BoxIcon icon) override;
   void SetProgressRange(int lower, int upper) override;
   void SetProgressPosition(int position) override;
-  int ProgressPosition() override;
-  void ProgressRange(int* lower, int* upper) override;
   void RequestClose() override;
 
  private:
@@ -45,8 +43,6 @@ class MainDialog final : public UpdateUi {
     kSetStatus = WM_APP + 1,  // lParam: GBK text
     kSetRange,                // wParam: lower, lParam: upper
     kSetPosition,             // wParam: position
-    kGetPosition,             // lParam: int* position
-    kGetRange,                // lParam: PBRANGE*
   };
 
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

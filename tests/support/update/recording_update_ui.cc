@@ -24,13 +24,6 @@ void RecordingUpdateUi::SetProgressPosition(int newPosition) {
   position = newPosition;
 }
 
-int RecordingUpdateUi::ProgressPosition() { return position; }
-
-void RecordingUpdateUi::ProgressRange(int* outLower, int* outUpper) {
-  *outLower = lower;
-  *outUpper = upper;
-}
-
 void RecordingUpdateUi::RequestClose() {
   events.emplace_back("close");
   ++closeRequests;

@@ -5,7 +5,7 @@
 
 #include "update/update_ui.h"
 
-// An UpdateUi that records every call in order and keeps the bar's range and position. Message
+// An UpdateUi that records every call in order and keeps the bar's last range and position. Message
 // boxes return at once (after the optional hook); the close request runs its hook, as the close
 // guard would run on the user-interface thread.
 class RecordingUpdateUi final : public UpdateUi {
@@ -14,8 +14,6 @@ class RecordingUpdateUi final : public UpdateUi {
   void ShowMessage(const char* text, const char* caption, BoxIcon icon) override;
   void SetProgressRange(int lower, int upper) override;
   void SetProgressPosition(int position) override;
-  int ProgressPosition() override;
-  void ProgressRange(int* lower, int* upper) override;
   void RequestClose() override;
 
   // Every call, as "status <text>", "box <caption>|<text>", "plain box <caption>|<text>" (no
