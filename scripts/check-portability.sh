@@ -4,7 +4,8 @@
 #  1. no #if/#ifdef naming a platform outside src/platform;
 #  2. every include goes to the same layer or one below it (check-layers.sh);
 #  3. the sources of src/app outside src/app/win32, of which the Windows build compiles only the
-#     start-up guard (the terminal frontend is the POSIX build's), compile with mingw-w64 too.
+#     start-up guard and the session (the terminal frontend is the POSIX build's), compile with
+#     mingw-w64 too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

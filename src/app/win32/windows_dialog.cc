@@ -1,4 +1,4 @@
-#include "app/win32/main_dialog.h"
+#include "app/win32/windows_dialog.h"
 
 #include <commctrl.h>
 
@@ -7,31 +7,28 @@
 #include "app/win32/resource_ids.h"
 #include "app/win32/wide_text.h"
 
-MainDialog::MainDialog(StartupGuard* guard)
-    : icon_(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))), guard_(guard) {}
+WindowsDialog::WindowsDialog(UpdateSession* session)
+    : session_(session),
+      icon_(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
 
-void MainDialog::DoModal() {
+void WindowsDialog::DoModal() {
   DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAIN_DIALOG), nullptr,
-                  &MainDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+                  &WindowsDialog::DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
-int MainDialog::exitStatus() const {
-  if (refused_ || worker_.outcome() == UpdateWorker::Outcome::kRefused) return kExitRefused;
-  return worker_.outcome() == UpdateWorker::Outcome::kSucceeded ? kExitSucceeded : kExitFailed;
-}
-
-INT_PTR CALLBACK MainDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK WindowsDialog::DialogProc(HWND window, UINT message, WPARAM wParam,
+                                           LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrW(window, DWLP_USER, lParam);
-    reinterpret_cast<MainDialog*>(lParam)->window_ = window;
+    reinterpret_cast<WindowsDialog*>(lParam)->window_ = window;
   }
-  auto* dialog = reinterpret_cast<MainDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+  auto* dialog = reinterpret_cast<WindowsDialog*>(GetWindowLongPtrW(window, DWLP_USER));
   // A few messages (the font) come before WM_INITDIALOG.
   if (dialog == nullptr) return FALSE;
   return dialog->OnMessage(message, wParam, lParam);
 }
 
-INT_PTR MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR WindowsDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       if (OnInitDialog()) return TRUE;
@@ -58,25 +55,19 @@ INT_PTR MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return OnRequest(message, wParam, lParam);
 }
 
-bool MainDialog::OnInitDialog() {
+bool WindowsDialog::OnInitDialog() {
   AddAboutEntry();
   SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
   SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
-  // The window is not shown yet during this wait and the checks.
-  Sleep(1000);
-  if (!guard_->CheckStartup()) {
-    refused_ = true;
-    return false;
-  }
-  progressBar_ = GetDlgItem(window_, IDC_PROGRESS);
-  statusLine_ = GetDlgItem(window_, IDC_STATUS);
-  SetWindowTextW(statusLine_, WideText(app_text::kPleaseWait).c_str());
-  worker_.SetUi(this);
-  worker_.Start();
-  return true;
+  // The dialog shows once this message is answered.
+  return session_->Start(this, [this] {
+    progressBar_ = GetDlgItem(window_, IDC_PROGRESS);
+    statusLine_ = GetDlgItem(window_, IDC_STATUS);
+    SetWindowTextW(statusLine_, WideText(app_text::kPleaseWait).c_str());
+  });
 }
 
-void MainDialog::AddAboutEntry() {
+void WindowsDialog::AddAboutEntry() {
   HMENU systemMenu = GetSystemMenu(window_, FALSE);
   if (systemMenu == nullptr) return;
   wchar_t text[128] = {};
@@ -85,26 +76,21 @@ void MainDialog::AddAboutEntry() {
   AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, text);
 }
 
-void MainDialog::OnClose() {
-  if (worker_.busy()) {
-    MessageBoxW(window_, WideText(app_text::kBusyText).c_str(),
-                WideText(app_text::kBusyCaption).c_str(), MB_OK);
-    return;
-  }
-  // A worker still running (before the update proper, or waiting for its own close request) is
-  // ended at once; one that has finished is left alone.
-  workerAbandoned_ = worker_.Stop(false) || workerAbandoned_;
-  EndDialog(window_, IDCANCEL);
+void WindowsDialog::OnClose() {
+  const bool mayClose = session_->RequestClose([this](const char* text, const char* caption) {
+    MessageBoxW(window_, WideText(text).c_str(), WideText(caption).c_str(), MB_OK);
+  });
+  if (mayClose) EndDialog(window_, IDCANCEL);
 }
 
-bool MainDialog::OnSysCommand(WPARAM command) {
+bool WindowsDialog::OnSysCommand(WPARAM command) {
   if ((command & 0xFFF0) != IDM_ABOUTBOX) return false;
   AboutDialog about;
   about.DoModal(window_);
   return true;
 }
 
-bool MainDialog::OnPaint() {
+bool WindowsDialog::OnPaint() {
   if (!IsIconic(window_)) return false;
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window_, &paint);
@@ -118,7 +104,7 @@ bool MainDialog::OnPaint() {
   return true;
 }
 
-bool MainDialog::OnRequest(UINT request, WPARAM wParam, LPARAM lParam) {
+bool WindowsDialog::OnRequest(UINT request, WPARAM wParam, LPARAM lParam) {
   switch (request) {
     case kSetStatus:
       SetWindowTextW(statusLine_, WideText(reinterpret_cast<const char*>(lParam)).c_str());
@@ -136,22 +122,22 @@ bool MainDialog::OnRequest(UINT request, WPARAM wParam, LPARAM lParam) {
 // The worker's side: each request waits until the dialog's thread has carried it out. Once the
 // window is gone, SendMessageW returns at once without doing anything.
 
-void MainDialog::SetStatus(const char* text) {
+void WindowsDialog::SetStatus(const char* text) {
   SendMessageW(window_, kSetStatus, 0, reinterpret_cast<LPARAM>(text));
 }
 
-void MainDialog::ShowMessage(const char* text, const char* caption, BoxIcon icon) {
+void WindowsDialog::ShowMessage(const char* text, const char* caption, BoxIcon icon) {
   // No owner: the dialog stays responsive (minimise, close attempts) while the box is open.
   const UINT style = MB_OK | (icon == BoxIcon::kInformation ? MB_ICONINFORMATION : 0);
   MessageBoxW(nullptr, WideText(text).c_str(), WideText(caption).c_str(), style);
 }
 
-void MainDialog::SetProgressRange(int lower, int upper) {
+void WindowsDialog::SetProgressRange(int lower, int upper) {
   SendMessageW(window_, kSetRange, static_cast<WPARAM>(lower), static_cast<LPARAM>(upper));
 }
 
-void MainDialog::SetProgressPosition(int position) {
+void WindowsDialog::SetProgressPosition(int position) {
   SendMessageW(window_, kSetPosition, static_cast<WPARAM>(position), 0);
 }
 
-void MainDialog::RequestClose() { SendMessageW(window_, WM_CLOSE, 0, 0); }
+void WindowsDialog::RequestClose() { SendMessageW(window_, WM_CLOSE, 0, 0); }

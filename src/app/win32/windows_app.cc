@@ -1,0 +1,17 @@
+#include "app/win32/windows_app.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "app/update_session.h"
+#include "app/win32/windows_dialog.h"
+
+int WindowsApp::Run() {
+  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  UpdateSession session;
+  WindowsDialog dialog(&session);
+  dialog.DoModal();
+  return session.End(false);
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include <windows.h>
+
+#include "app/update_session.h"
+#include "update/update_ui.h"
+
+// The dialog program's window (dialog 102): a status line above a progress bar. It carries out
+// the worker's requests on the user-interface thread (the worker sends each one synchronously,
+// SendMessageW, and waits until it is done) and takes every way of closing the window to the
+// session's close guard.
+class WindowsDialog final : public UpdateUi {
+ public:
+  explicit WindowsDialog(UpdateSession* session);
+  WindowsDialog(const WindowsDialog&) = delete;
+  WindowsDialog& operator=(const WindowsDialog&) = delete;
+
+  // Shows the dialog modally and returns when it has ended.
+  void DoModal();
+
+  // UpdateUi, called by the worker on its thread.
+  void SetStatus(const char* text) override;
+  void ShowMessage(const char* text, const char* caption, BoxIcon icon) override;
+  void SetProgressRange(int lower, int upper) override;
+  void SetProgressPosition(int position) override;
+  void RequestClose() override;
+
+ private:
+  // The worker's requests, carried out by the dialog procedure.
+  enum Request : UINT {
+    kSetStatus = WM_APP + 1,  // lParam: GBK text
+    kSetRange,                // wParam: lower, lParam: upper
+    kSetPosition,             // wParam: position
+  };
+
+  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // False when the start-up checks refused to run: the dialog ends at once.
+  bool OnInitDialog();
+  void AddAboutEntry();
+  // The close guard, for every way of closing the window.
+  void OnClose();
+  bool OnSysCommand(WPARAM command);
+  // Draws the icon while minimised; false when the default painting applies.
+  bool OnPaint();
+  bool OnRequest(UINT request, WPARAM wParam, LPARAM lParam);
+
+  UpdateSession* session_;
+  HICON icon_;
+  HWND window_ = nullptr;
+  HWND progressBar_ = nullptr;
+  HWND statusLine_ = nullptr;
+};
