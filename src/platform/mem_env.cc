@@ -25,6 +25,12 @@ struct MemEnv::Store {
   void SyncFolder(const MemPath& folder) {
     if (powerLossModel) durable.SyncFolderFrom(folder, live);
   }
+  // Empty contents for a new file, tracked for power cuts under the model.
+  std::shared_ptr<MemFileContents> NewContents() const {
+    auto contents = std::make_shared<MemFileContents>();
+    contents->tracked = powerLossModel;
+    return contents;
+  }
 };
 
 MemEnv::MemEnv() : store_(std::make_shared<Store>()) {}
@@ -40,15 +46,13 @@ std::unique_ptr<PlatformFile> MemEnv::Open(const char* path, bool write, bool tr
     if (!truncate) return std::make_unique<MemFile>(entry->contents, write);
     // A new file under the name (which keeps its case): its other names (hard links) and open
     // handles keep the old one.
-    auto contents = std::make_shared<MemFileContents>();
-    contents->tracked = store_->powerLossModel;
+    auto contents = store_->NewContents();
     entry->contents = contents;
     return std::make_unique<MemFile>(contents, true);
   }
   if (!write || store_->live.IsFolder(parsed) || !store_->live.IsFolder(parsed.Parent()))
     return nullptr;
-  auto contents = std::make_shared<MemFileContents>();
-  contents->tracked = store_->powerLossModel;
+  auto contents = store_->NewContents();
   store_->live.PutFile(parsed, contents);
   return std::make_unique<MemFile>(contents, true);
 }

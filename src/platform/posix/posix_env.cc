@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/env.h"
+#include "platform/posix/posix_flock.h"
 #include "platform/posix/posix_path.h"
 
 namespace {
@@ -243,17 +244,16 @@ class PosixEnv final : public Env {
     if (path == nullptr || lock == nullptr) return FolderLockResult::kUnavailable;
     int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return FolderLockResult::kUnavailable;
-    int r;
-    do {
-      r = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (r != 0 && errno == EINTR);
-    if (r == 0) {
-      *lock = std::make_unique<PosixFolderLock>(fd);
-      return FolderLockResult::kAcquired;
+    switch (TakeExclusiveFlock(fd)) {
+      case FlockResult::kTaken:
+        *lock = std::make_unique<PosixFolderLock>(fd);
+        return FolderLockResult::kAcquired;
+      case FlockResult::kHeldElsewhere:
+        return FolderLockResult::kHeldElsewhere;
+      case FlockResult::kFailed:
+        break;
     }
-    const bool held = errno == EWOULDBLOCK;
-    ::close(fd);
-    return held ? FolderLockResult::kHeldElsewhere : FolderLockResult::kUnavailable;
+    return FolderLockResult::kUnavailable;
   }
 
   bool CreateFolder(const char* path) override {

@@ -1,13 +1,12 @@
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 
 #include "platform/instance_lock.h"
+#include "platform/posix/posix_flock.h"
 
 namespace {
 
@@ -35,15 +34,14 @@ InstanceLock::Result InstanceLock::Acquire(const char* name) {
   std::string path = LockFilePath(name);
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return Result::kUnavailable;
-  int r;
-  do {
-    r = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (r != 0 && errno == EINTR);
-  if (r == 0) {
-    handle_ = fd;
-    return Result::kAcquired;
+  switch (TakeExclusiveFlock(fd)) {
+    case FlockResult::kTaken:
+      handle_ = fd;
+      return Result::kAcquired;
+    case FlockResult::kHeldElsewhere:
+      return Result::kHeldElsewhere;
+    case FlockResult::kFailed:
+      break;
   }
-  const bool held = errno == EWOULDBLOCK;
-  ::close(fd);
-  return held ? Result::kHeldElsewhere : Result::kUnavailable;
+  return Result::kUnavailable;
 }
