@@ -8,6 +8,7 @@
 
 #include "platform/env.h"
 #include "platform/mem_env.h"
+#include "support/platform/env_file_text.h"
 #include "support/platform/open_file_rules.h"
 #include "support/platform/scratch_dir.h"
 
@@ -35,17 +36,7 @@ class EnvContractTest : public ::testing::TestWithParam<Backend> {
               static_cast<int32_t>(bytes.size()));
   }
 
-  // The whole file, or "<missing>".
-  std::string Get(const char* path) {
-    auto file = env_->OpenRead(path);
-    if (file == nullptr) return "<missing>";
-    std::string bytes(static_cast<size_t>(file->Size()), '\0');
-    if (file->Read(bytes.data(), static_cast<int32_t>(bytes.size())) !=
-        static_cast<int32_t>(bytes.size())) {
-      return "<short>";
-    }
-    return bytes;
-  }
+  std::string Get(const char* path) { return EnvFileText(*env_, path); }
 
   std::unique_ptr<ScratchDir> temp_;
   std::unique_ptr<MemEnv> memory_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/mem_path.h"
+#include "support/platform/env_file_text.h"
 
 namespace {
 
@@ -19,13 +20,7 @@ void Put(Env& env, const char* path, const std::string& bytes) {
             static_cast<int32_t>(bytes.size()));
 }
 
-std::string Get(Env& env, const char* path) {
-  auto file = env.OpenRead(path);
-  if (file == nullptr) return "<missing>";
-  std::string bytes(static_cast<size_t>(file->Size()), '\0');
-  file->Read(bytes.data(), static_cast<int32_t>(bytes.size()));
-  return bytes;
-}
+std::string Get(Env& env, const char* path) { return EnvFileText(env, path); }
 
 TEST(MemEnvTest, NamesCompareWithoutCaseAndKeepTheirOwn) {
   MemEnv env;

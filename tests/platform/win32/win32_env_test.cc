@@ -10,10 +10,13 @@
 #include <winioctl.h>
 
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "platform/env.h"
+#include "support/platform/env_file_text.h"
 #include "support/platform/scratch_dir.h"
 
 namespace {
@@ -80,19 +83,32 @@ bool MakeLink(LinkType type, const std::wstring& link, const std::wstring& targe
          (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+struct LinkCase {
+  LinkType type;
+  const wchar_t* link;
+  const wchar_t* target;
+};
+
+// Makes each link in turn and checks it with `check` (given its name as UTF-8); true when the
+// system would not make some of them, so that the test can say it was skipped in part.
+bool ForEachLink(std::initializer_list<LinkCase> cases,
+                 const std::function<void(const LinkCase&, const std::string&)>& check) {
+  bool skipped = false;
+  for (const LinkCase& c : cases) {
+    const std::string name(c.link, c.link + std::wcslen(c.link));
+    SCOPED_TRACE(name);
+    if (!MakeLink(c.type, c.link, c.target)) {
+      skipped = true;
+      continue;
+    }
+    check(c, name);
+  }
+  return skipped;
+}
+
 class Win32EnvTest : public ::testing::Test {
  protected:
-  // The whole file, or "<missing>".
-  std::string Get(const char* path) {
-    auto file = env_->OpenRead(path);
-    if (file == nullptr) return "<missing>";
-    std::string bytes(static_cast<size_t>(file->Size()), '\0');
-    if (file->Read(bytes.data(), static_cast<int32_t>(bytes.size())) !=
-        static_cast<int32_t>(bytes.size())) {
-      return "<short>";
-    }
-    return bytes;
-  }
+  std::string Get(const char* path) { return EnvFileText(*env_, path); }
 
   Env* env_ = Env::Default();
   ScratchDir dir_;
@@ -165,26 +181,16 @@ TEST_F(Win32EnvTest, CreateRefusesALinkToAFolder) {
 TEST_F(Win32EnvTest, KindOfTellsALinkFromWhatItPointsAt) {
   dir_.Write("file.txt", "file");
   dir_.Write("folder/inside.txt", "inside");
-  const struct {
-    LinkType type;
-    const wchar_t* link;
-    const wchar_t* target;
-  } cases[] = {
-      {LinkType::kFile, L"file-link", L"file.txt"},
-      {LinkType::kFile, L"dangling-link", L"missing.txt"},
-      {LinkType::kFolder, L"folder-link", L"folder"},
-      {LinkType::kJunction, L"junction", L"folder"},
-  };
-  bool skipped = false;
-  for (const auto& c : cases) {
-    const std::string name(c.link, c.link + std::wcslen(c.link));
-    SCOPED_TRACE(name);
-    if (!MakeLink(c.type, c.link, c.target)) {
-      skipped = true;
-      continue;
-    }
-    EXPECT_EQ(env_->KindOf(name.c_str()), NameKind::kLink);
-  }
+  const bool skipped = ForEachLink(
+      {
+          {LinkType::kFile, L"file-link", L"file.txt"},
+          {LinkType::kFile, L"dangling-link", L"missing.txt"},
+          {LinkType::kFolder, L"folder-link", L"folder"},
+          {LinkType::kJunction, L"junction", L"folder"},
+      },
+      [&](const LinkCase&, const std::string& name) {
+        EXPECT_EQ(env_->KindOf(name.c_str()), NameKind::kLink);
+      });
   EXPECT_EQ(env_->KindOf("file.txt"), NameKind::kFile);
   EXPECT_EQ(env_->KindOf("folder"), NameKind::kFolder);
   if (skipped) GTEST_SKIP() << kNoLinks;
@@ -197,28 +203,18 @@ TEST_F(Win32EnvTest, SetNormalAttributesLeavesALinkAndItsTarget) {
   dir_.Write("folder/inside.txt", "inside");
   ASSERT_TRUE(::SetFileAttributesW(L"file.txt", kKept));
   ASSERT_TRUE(::SetFileAttributesW(L"folder", kKept));
-  const struct {
-    LinkType type;
-    const wchar_t* link;
-    const wchar_t* target;
-  } cases[] = {
-      {LinkType::kFile, L"file-link", L"file.txt"},
-      {LinkType::kFolder, L"folder-link", L"folder"},
-      {LinkType::kJunction, L"junction", L"folder"},
-  };
-  bool skipped = false;
-  for (const auto& c : cases) {
-    const std::string name(c.link, c.link + std::wcslen(c.link));
-    SCOPED_TRACE(name);
-    if (!MakeLink(c.type, c.link, c.target)) {
-      skipped = true;
-      continue;
-    }
-    const DWORD linkAttributes = ::GetFileAttributesW(c.link);
-    EXPECT_TRUE(env_->SetNormalAttributes(name.c_str()));
-    EXPECT_EQ(::GetFileAttributesW(c.link), linkAttributes);
-    EXPECT_EQ(::GetFileAttributesW(c.target) & kKept, kKept);
-  }
+  const bool skipped = ForEachLink(
+      {
+          {LinkType::kFile, L"file-link", L"file.txt"},
+          {LinkType::kFolder, L"folder-link", L"folder"},
+          {LinkType::kJunction, L"junction", L"folder"},
+      },
+      [&](const LinkCase& c, const std::string& name) {
+        const DWORD linkAttributes = ::GetFileAttributesW(c.link);
+        EXPECT_TRUE(env_->SetNormalAttributes(name.c_str()));
+        EXPECT_EQ(::GetFileAttributesW(c.link), linkAttributes);
+        EXPECT_EQ(::GetFileAttributesW(c.target) & kKept, kKept);
+      });
   ::SetFileAttributesW(L"file.txt", FILE_ATTRIBUTE_NORMAL);
   ::SetFileAttributesW(L"folder", FILE_ATTRIBUTE_NORMAL);
   if (skipped) GTEST_SKIP() << kNoLinks;

@@ -14,6 +14,7 @@
 #include "platform/env.h"
 #include "support/platform/scratch_dir.h"
 #include "support/platform/test_program.h"
+#include "support/platform/win32/windows_process.h"
 
 namespace {
 
@@ -38,23 +39,12 @@ void ServeAsLocker() {
   ::Sleep(INFINITE);
 }
 
-std::string ThisProgram() {
-  wchar_t path[MAX_PATH + 1];
-  const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
-  const int needed =
-      ::WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(needed > 0 ? needed : 0), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(n), out.data(), needed, nullptr,
-                        nullptr);
-  return out;
-}
-
 // Another process that locks `folder` (a full path) for as long as it lives. It inherits every
 // inheritable handle of this one.
 std::unique_ptr<TestProgram> StartLocker(const std::string& folder) {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   TestProgram::Options options;
-  options.program = ThisProgram();
+  options.program = ThisProgramPath();
   options.arguments = {std::string("--gtest_filter=") + test->test_suite_name() + "." +
                        test->name()};
   options.outputFile = "locker.out";

@@ -22,17 +22,6 @@ std::wstring Variable(const wchar_t* name) {
   return n == 0 || n > MAX_PATH ? std::wstring() : std::wstring(value, n);
 }
 
-std::string ThisProgram() {
-  wchar_t path[MAX_PATH + 1];
-  const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
-  const int needed =
-      ::WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(needed > 0 ? needed : 0), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(n), out.data(), needed, nullptr,
-                        nullptr);
-  return out;
-}
-
 [[noreturn]] void RunAsChild(const std::wstring& folder, const std::wstring& eventName,
                              const std::function<bool()>& prepare,
                              const std::function<void()>& work) {
@@ -90,7 +79,7 @@ bool RunAndKillChild(const std::function<bool()>& prepare, const std::function<v
     ::SetEnvironmentVariableW(kFolderVariable, folder);
     ::SetEnvironmentVariableW(kEventVariable, eventName.c_str());
     HANDLE input = InheritableInput();
-    process = StartProcess(ThisProgram(), {filter}, "", input, input, input, nullptr);
+    process = StartProcess(ThisProgramPath(), {filter}, "", input, input, input, nullptr);
     if (input != INVALID_HANDLE_VALUE) ::CloseHandle(input);
     ::SetEnvironmentVariableW(kFolderVariable, nullptr);
     ::SetEnvironmentVariableW(kEventVariable, nullptr);

@@ -73,3 +73,14 @@ HANDLE StartProcess(const std::string& program, const std::vector<std::string>& 
   ::CloseHandle(process.hThread);
   return process.hProcess;
 }
+
+std::string ThisProgramPath() {
+  wchar_t path[MAX_PATH + 1];
+  const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+  const int needed =
+      ::WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(needed > 0 ? needed : 0), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(n), out.data(), needed, nullptr,
+                        nullptr);
+  return out;
+}

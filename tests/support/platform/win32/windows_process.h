@@ -8,6 +8,8 @@
 // splits them, names given as UTF-8.
 
 std::wstring WideFromUtf8Text(const std::string& utf8);
+// The running program's full path, UTF-8.
+std::string ThisProgramPath();
 // One command line of the program and its arguments.
 std::wstring QuotedCommandLine(const std::string& program, const std::vector<std::string>& args);
 
