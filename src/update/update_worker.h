@@ -61,12 +61,9 @@ class UpdateWorker : public WorkerThread {
 
   // Set from the start of the update proper until its clean-up is done; the close guard reads it.
   bool busy() const { return busy_.load(); }
-  bool IsBusy() const { return busy(); }
   Outcome outcome() const { return outcome_.load(); }
   // The update's result code (UpdateResult) once outcome() is kFailed or kSucceeded.
   int resultCode() const { return resultCode_.load(); }
-  // A process exit code: 0 after a successful update, 1 otherwise.
-  int exitCode() const { return outcome() == Outcome::kSucceeded ? 0 : 1; }
 
   const std::string& toolFolder() const { return toolFolder_; }
   // The game root, once the update has named it (empty before).
@@ -85,14 +82,11 @@ class UpdateWorker : public WorkerThread {
   // The whole update; on the worker's thread after Start, or called directly.
   void Run() override;
 
+ private:
   // The steps of Run, each on the worker's thread. The game root and tool folder are named on
   // the first of them that needs them.
   bool ReadVersions();
-  // Writes one key into the game root's "Server.Ini"; the save is not looked at.
-  bool WriteVersion(VersionKind kind, int32_t value);
   int UnpackPackage();
-  int InstallRootFiles();
-  int RebuildLocalPack();
   void WriteClearUpScript();
   // True when the file can be opened for reading.
   static bool FileExists(const char* path);
@@ -101,7 +95,6 @@ class UpdateWorker : public WorkerThread {
   // The merger's progress: fills the bar from 40 to 100.
   void OnMergeProgress(int32_t done, int32_t total);
 
- private:
   // Format into at most 255 bytes (control bytes escaped), then to the status line, or to a
   // message box the worker waits for.
   void ShowStatus(const char* format, ...) MW_PRINTF_FORMAT(2, 3);

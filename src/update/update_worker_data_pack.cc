@@ -16,13 +16,6 @@ constexpr char kLocalPack[] = "Patch.dat";
 
 }  // namespace
 
-int UpdateWorker::RebuildLocalPack() {
-  PackMerger merger;
-  LocalPackPlan plan;
-  const int ready = PrepareLocalPack(&merger, &plan, false);
-  return ready <= 0 ? ready : WriteLocalPack(&merger);
-}
-
 int UpdateWorker::PrepareLocalPack(PackMerger* merger, LocalPackPlan* plan, bool targetShipped) {
   char listName[kNameSize];
   char* dataName = plan->dataName;

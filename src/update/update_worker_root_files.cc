@@ -73,12 +73,6 @@ bool InstallEntry(DataFile& entry, const char* path, MemBlock& chunk) {
 
 }  // namespace
 
-int UpdateWorker::InstallRootFiles() {
-  RootFilePlan plan;
-  const int ready = PrepareRootFiles(&plan);
-  return ready <= 0 ? ready : WriteRootFiles(plan);
-}
-
 int UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
   char listName[kNameSize];
   const int members = FindMemberPair("Root", listName, plan->dataName, kRootMemberMissing,

@@ -59,11 +59,6 @@ bool UpdateWorker::ReadVersions() {
   return true;
 }
 
-bool UpdateWorker::WriteVersion(VersionKind kind, int32_t value) {
-  const VersionWrite write{kind, value};
-  return StoreVersions(&write, 1) >= 0;
-}
-
 int UpdateWorker::StoreVersions(const VersionWrite* writes, int count) {
   if (!FixFolders()) return -1;
   ChangeRootPath(".");
