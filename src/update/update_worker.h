@@ -83,8 +83,8 @@ class UpdateWorker : public WorkerThread {
   void Run() override;
 
  private:
-  // The steps of Run, each on the worker's thread. The game root and tool folder are named on
-  // the first of them that needs them.
+  // The steps of Run, each on the worker's thread, once Run has named the game root and the
+  // tool folder.
   bool ReadVersions();
   int UnpackPackage();
   void WriteClearUpScript();

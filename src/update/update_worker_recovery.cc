@@ -6,7 +6,6 @@
 #include "update/update_worker.h"
 
 bool UpdateWorker::RecoverInterruptedUpdate() {
-  if (!FixFolders()) return false;
   UpdateJournal journal(folders_);
   if (!journal.Exists()) return true;
   // The game root changes again: the close guard waits, as during the update itself.

@@ -35,7 +35,7 @@ int UpdateWorker::UnpackPackage() {
   // the package) and the file list, in this order.
   TextListReader fileList;
   TextListReader versionFile;
-  if (!FixFolders() || !versionFile.Open(ToolFile(kVersionFile).c_str())) {
+  if (!versionFile.Open(ToolFile(kVersionFile).c_str())) {
     ShowMessage("%s", update_text::kNoVersionInfo);
     return kNoVersionFile;
   }

@@ -30,7 +30,6 @@ const char* VersionKey(VersionKind kind) {
 }  // namespace
 
 bool UpdateWorker::ReadVersions() {
-  if (!FixFolders()) return false;
   IniFile server;
   if (!server.Load(GameFile(kServerIni).c_str())) {
     ShowMessage(update_text::kCannotOpenFile, kServerIni);
@@ -60,7 +59,6 @@ bool UpdateWorker::ReadVersions() {
 }
 
 int UpdateWorker::StoreVersions(const VersionWrite* writes, int count) {
-  if (!FixFolders()) return -1;
   ChangeRootPath(".");
   ChangeWorkFolder("\\");
   // The game's own file, even while a stage still reads from the package's packs.
