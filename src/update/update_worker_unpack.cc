@@ -30,7 +30,7 @@ bool IsJournalFolderName(const std::string& name) {
 
 }  // namespace
 
-int UpdateWorker::UnpackPackage() {
+UpdateResult UpdateWorker::UnpackPackage() {
   // Declared in this order so that every return closes the DataFile, the PackList (and with it
   // the package) and the file list, in this order.
   TextListReader fileList;
