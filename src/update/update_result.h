@@ -1,7 +1,9 @@
 #pragma once
 
-// Result codes of the update and of its two installation stages. The stages' own codes are shown
-// only in their message boxes; the update passes kRootFilesFailed or kDataPackFailed on.
+// Result codes of the update and of every step of it: kUpdateOk, or a failure the user has been
+// told of (by the step, or by its caller where the step says so). The installation stages' own
+// codes are shown only in their message boxes; the update passes kRootFilesFailed or
+// kDataPackFailed on.
 enum UpdateResult : int {
   kUpdateOk = 0,
   kNoVersionFile = -1,
@@ -16,6 +18,9 @@ enum UpdateResult : int {
   kDataPackFailed = -15,
   // The new versions could not be recorded in "Server.Ini"; the update was undone.
   kVersionsNotWritten = -16,
+  // The update did not start: an interrupted one could be neither undone nor completed, or the
+  // installed versions could not be read. The status line says so; no code is shown.
+  kVersionCheckFailed = -17,
 
   // Root-file installation.
   kRootMemberMissing = -21,

@@ -48,17 +48,17 @@ void UpdateWorker::Run() {
   }
   // An update a previous run left half done is dealt with before anything is read (it says why
   // when it cannot be).
-  if (!RecoverInterruptedUpdate()) {
+  if (RecoverInterruptedUpdate() != kUpdateOk) {
     outcome_ = Outcome::kVersionCheckFailed;
     return;
   }
-  if (!ReadVersions()) {
+  if (ReadVersions() != kUpdateOk) {
     ShowStatus("%s", update_text::kCannotVerify);
     outcome_ = Outcome::kVersionCheckFailed;
     return;
   }
   busy_ = true;
-  const int code = UnpackPackage();
+  const UpdateResult code = UnpackPackage();
   SelectFileSource(kDiskOnly);
   const char* finalText = update_text::kUpdateFailed;
   if (code != kUpdateOk) {
@@ -99,8 +99,9 @@ bool UpdateWorker::FileExists(const char* path) {
   return path != nullptr && path[0] != '\0' && CurrentEnv()->OpenRead(path) != nullptr;
 }
 
-int UpdateWorker::FindMemberPair(const char* prefix, char* listName, char* dataName,
-                                 int missingCode, const char* missingText) {
+UpdateResult UpdateWorker::FindMemberPair(const char* prefix, char* listName, char* dataName,
+                                          UpdateResult missingCode, const char* missingText,
+                                          bool* found) {
   std::snprintf(listName, kNameSize, "%s_%04d.pls", prefix, newVersion_);
   std::snprintf(dataName, kNameSize, "%s_%04d.dat", prefix, newVersion_);
   const bool hasList = FileExists(ToolFile(listName).c_str());
@@ -109,7 +110,8 @@ int UpdateWorker::FindMemberPair(const char* prefix, char* listName, char* dataN
     ShowMessage("%s", missingText);
     return missingCode;
   }
-  return hasList ? 1 : 0;
+  *found = hasList;
+  return kUpdateOk;
 }
 
 void UpdateWorker::ShowStatus(const char* format, ...) {

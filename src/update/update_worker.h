@@ -61,12 +61,9 @@ class UpdateWorker : public WorkerThread {
 
   // Set from the start of the update proper until its clean-up is done; the close guard reads it.
   bool busy() const { return busy_.load(); }
-  bool IsBusy() const { return busy(); }
   Outcome outcome() const { return outcome_.load(); }
   // The update's result code (UpdateResult) once outcome() is kFailed or kSucceeded.
   int resultCode() const { return resultCode_.load(); }
-  // A process exit code: 0 after a successful update, 1 otherwise.
-  int exitCode() const { return outcome() == Outcome::kSucceeded ? 0 : 1; }
 
   const std::string& toolFolder() const { return toolFolder_; }
   // The game root, once the update has named it (empty before).
@@ -85,14 +82,12 @@ class UpdateWorker : public WorkerThread {
   // The whole update; on the worker's thread after Start, or called directly.
   void Run() override;
 
-  // The steps of Run, each on the worker's thread. The game root and tool folder are named on
-  // the first of them that needs them.
-  bool ReadVersions();
-  // Writes one key into the game root's "Server.Ini"; the save is not looked at.
-  bool WriteVersion(VersionKind kind, int32_t value);
-  int UnpackPackage();
-  int InstallRootFiles();
-  int RebuildLocalPack();
+ private:
+  // The steps of Run, each on the worker's thread, once Run has named the game root and the
+  // tool folder; each answers kUpdateOk, or its code after reporting it. ReadVersions answers
+  // kVersionCheckFailed when "Server.Ini" or "Update.Ini" cannot be read.
+  UpdateResult ReadVersions();
+  UpdateResult UnpackPackage();
   void WriteClearUpScript();
   // True when the file can be opened for reading.
   static bool FileExists(const char* path);
@@ -101,7 +96,6 @@ class UpdateWorker : public WorkerThread {
   // The merger's progress: fills the bar from 40 to 100.
   void OnMergeProgress(int32_t done, int32_t total);
 
- private:
   // Format into at most 255 bytes (control bytes escaped), then to the status line, or to a
   // message box the worker waits for.
   void ShowStatus(const char* format, ...) MW_PRINTF_FORMAT(2, 3);
@@ -118,7 +112,7 @@ class UpdateWorker : public WorkerThread {
   void RequestClose();
   void Sleep(int milliseconds);
   bool ChangeDir(const char* path);
-  // Names the game root and the tool folder, once; false when they cannot be named.
+  // Names the game root and the tool folder, once; false when they cannot be named (Run says so).
   bool FixFolders();
   // Takes the game root's lock into *lock: false when another process holds it or it cannot be
   // taken.
@@ -126,14 +120,15 @@ class UpdateWorker : public WorkerThread {
   std::string GameFile(const std::string& name) const { return folders_.GameFile(name); }
   std::string ToolFile(const std::string& name) const { return folders_.ToolFile(name); }
   // Formats a stage's two members, "<prefix>_NNNN.pls" and "<prefix>_NNNN.dat" of the new version,
-  // and looks both up in the tool folder: 1 when both are there, 0 when neither is; when only one
-  // is, reports `missingText` and answers `missingCode`.
-  int FindMemberPair(const char* prefix, char* listName, char* dataName, int missingCode,
-                     const char* missingText);
+  // and looks both up in the tool folder: *found tells whether both are there. When only one is,
+  // reports `missingText` and answers `missingCode`.
+  UpdateResult FindMemberPair(const char* prefix, char* listName, char* dataName,
+                              UpdateResult missingCode, const char* missingText, bool* found);
   static void MergeProgressThunk(void* context, uint32_t done, uint32_t total);
 
   // What the root-file stage's pre-flight found: its data member and the files to install.
   struct RootFilePlan {
+    bool hasWork = false;  // the package brings the stage's members
     char dataName[kNameSize] = {};
     std::vector<std::string> names;
     std::vector<uint64_t> sizes;  // each file's plain size
@@ -144,6 +139,7 @@ class UpdateWorker : public WorkerThread {
   };
   // What the data-pack stage's pre-flight found: the update pack's image, checked.
   struct LocalPackPlan {
+    bool hasWork = false;  // the package brings the stage's members
     char dataName[kNameSize] = {};
     MemBlock image;
     int64_t imageSize = 0;
@@ -152,30 +148,28 @@ class UpdateWorker : public WorkerThread {
     uint64_t targetBytes = 0;  // the size of the "Patch.dat" the update is merged into
   };
   // The stages split at the first change to the game root. The Prepare steps check everything
-  // they can and answer 1 when there is work, 0 when the package has nothing for the stage, or
-  // the stage's code after reporting it; the Write steps change the game root.
-  int PrepareRootFiles(RootFilePlan* plan);
-  int WriteRootFiles(const RootFilePlan& plan);
-  // Opens the root data pack and makes it the only file source; reports when it cannot.
-  bool OpenRootPack(PackList* packs, const char* dataName);
+  // they can and note in the plan whether the package has anything for the stage; the Write
+  // steps change the game root. Each answers kUpdateOk, or the stage's code after reporting it.
+  UpdateResult PrepareRootFiles(RootFilePlan* plan);
+  UpdateResult WriteRootFiles(const RootFilePlan& plan);
+  // Opens the root data pack and makes it the only file source.
+  UpdateResult OpenRootPack(PackList* packs, const char* dataName);
   // With `targetShipped` (the root files bring "Patch.dat") the target is left to
   // OpenLocalPackTarget and LoadLocalPackUpdate once the root files are in place.
-  int PrepareLocalPack(PackMerger* merger, LocalPackPlan* plan, bool targetShipped);
-  // Opens the "Patch.dat" that is in place as the merger's target: 0, or the stage's code after
-  // reporting it.
-  int OpenLocalPackTarget(PackMerger* merger);
-  // Hands the merger the update and checks that every entry it keeps lies inside the target:
-  // 0, or the stage's code after reporting it.
-  int LoadLocalPackUpdate(PackMerger* merger, LocalPackPlan* plan);
-  int WriteLocalPack(PackMerger* merger);
-  // Records the new versions in "Server.Ini" as one step of the journal: 0, or
+  UpdateResult PrepareLocalPack(PackMerger* merger, LocalPackPlan* plan, bool targetShipped);
+  // Opens the "Patch.dat" that is in place as the merger's target.
+  UpdateResult OpenLocalPackTarget(PackMerger* merger);
+  // Hands the merger the update and checks that every entry it keeps lies inside the target.
+  UpdateResult LoadLocalPackUpdate(PackMerger* merger, LocalPackPlan* plan);
+  UpdateResult WriteLocalPack(PackMerger* merger);
+  // Records the new versions in "Server.Ini" as one step of the journal: kUpdateOk, or
   // kVersionsNotWritten after reporting.
-  int WriteVersionsFile();
+  UpdateResult WriteVersionsFile();
   // The installation after the members are out: pre-flight, journal, both stages, the versions.
-  int InstallPackage();
-  // 0 when the game root's disk has room for the new files and the kept ones with a margin (or
-  // will not tell), otherwise -14 or -15 after reporting.
-  int CheckFreeSpace(uint64_t rootBytes, uint64_t packBytes);
+  UpdateResult InstallPackage();
+  // kUpdateOk when the game root's disk has room for the new files and the kept ones with a
+  // margin (or will not tell), otherwise kRootFilesFailed or kDataPackFailed after reporting.
+  UpdateResult CheckFreeSpace(uint64_t rootBytes, uint64_t packBytes);
   // True when the disk that holds `folder` has `need` bytes free (or will not tell); otherwise
   // reports the disk-space text with both sizes.
   bool HasRoom(const std::string& folder, uint64_t need);
@@ -184,15 +178,17 @@ class UpdateWorker : public WorkerThread {
   // failure. A journal whose roll-back did not work stays for the next start, and the user is
   // told which file stood in the way.
   void CloseJournal(bool succeeded);
-  // Undoes or completes an update a previous run left unfinished; false when neither worked.
-  bool RecoverInterruptedUpdate();
-  bool FinishJournal(UpdateJournal* journal);
-  // Sets the keys in the game root's "Server.Ini" (made when missing, with the boxes the user
-  // knows) and saves it in one replacement: 1 when saved, 0 when the save failed, -1 after a box.
-  int StoreVersions(const VersionWrite* writes, int count);
-  // Writes the versions the update raises (those above 0) into "Server.Ini" in one replacement;
-  // true when saved.
-  bool WriteNewVersions(int32_t version, int32_t appeVer, int32_t toolVer, int32_t rootVer);
+  // Undoes or completes an update a previous run left unfinished: kUpdateOk when there was none
+  // or it is dealt with, kVersionCheckFailed after saying why not.
+  UpdateResult RecoverInterruptedUpdate();
+  UpdateResult FinishJournal(UpdateJournal* journal);
+  // Sets the keys in the game root's "Server.Ini" and saves it in one replacement: kUpdateOk, or
+  // kVersionsNotWritten. Only a missing file it cannot make or then read is reported here, with
+  // the boxes the user knows; the caller tells of a failed save.
+  UpdateResult StoreVersions(const VersionWrite* writes, int count);
+  // Writes the versions the update raises (those above 0) into "Server.Ini" in one replacement,
+  // answering as StoreVersions.
+  UpdateResult WriteNewVersions(int32_t version, int32_t appeVer, int32_t toolVer, int32_t rootVer);
 
   int32_t currentVersion_ = -1;
   int32_t currentRootVer_ = -1;

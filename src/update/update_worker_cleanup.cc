@@ -8,7 +8,6 @@
 
 void UpdateWorker::WriteClearUpScript() {
   // The names are relative to the tool's folder: nowhere else may they be deleted.
-  if (!FixFolders()) return;
   for (const std::string& name : cleanupNames_) {
     // Never through a folder that became a link since the members were written.
     if (folders_.InToolTree(name)) CurrentEnv()->RemoveFile(ToolFile(name).c_str());

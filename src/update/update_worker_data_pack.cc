@@ -16,24 +16,18 @@ constexpr char kLocalPack[] = "Patch.dat";
 
 }  // namespace
 
-int UpdateWorker::RebuildLocalPack() {
-  PackMerger merger;
-  LocalPackPlan plan;
-  const int ready = PrepareLocalPack(&merger, &plan, false);
-  return ready <= 0 ? ready : WriteLocalPack(&merger);
-}
-
-int UpdateWorker::PrepareLocalPack(PackMerger* merger, LocalPackPlan* plan, bool targetShipped) {
+UpdateResult UpdateWorker::PrepareLocalPack(PackMerger* merger, LocalPackPlan* plan,
+                                            bool targetShipped) {
   char listName[kNameSize];
   char* dataName = plan->dataName;
-  const int members = FindMemberPair("Patch", listName, dataName, kPatchMemberMissing,
-                                     update_text::kPatchMemberMissing);
-  if (members <= 0) return members;
+  const UpdateResult found = FindMemberPair("Patch", listName, dataName, kPatchMemberMissing,
+                                            update_text::kPatchMemberMissing, &plan->hasWork);
+  if (found != kUpdateOk || !plan->hasWork) return found;
   ChangeWorkFolder("\\");
   merger->SetProgressCallback(&UpdateWorker::MergeProgressThunk, this);
   // A "Patch.dat" the root files bring is checked once it is in place.
   if (!targetShipped) {
-    if (const int code = OpenLocalPackTarget(merger); code != 0) return code;
+    if (const UpdateResult code = OpenLocalPackTarget(merger); code != kUpdateOk) return code;
   }
   const std::string memberPath = ToolFile(dataName);
   std::unique_ptr<PlatformFile> member = CurrentEnv()->OpenRead(memberPath.c_str());
@@ -62,10 +56,7 @@ int UpdateWorker::PrepareLocalPack(PackMerger* merger, LocalPackPlan* plan, bool
     plan->decodes = check.complete;
     plan->hasPackedBlock = check.hasPackedBlock;
   }
-  if (!targetShipped) {
-    const int code = LoadLocalPackUpdate(merger, plan);
-    return code == 0 ? 1 : code;
-  }
+  if (!targetShipped) return LoadLocalPackUpdate(merger, plan);
   // Without a target yet, the merger only looks at the image's form.
   PackMerger form;
   if (!form.LoadUpdate(plan->image.Data(), plan->imageSize)) {
@@ -76,18 +67,18 @@ int UpdateWorker::PrepareLocalPack(PackMerger* merger, LocalPackPlan* plan, bool
     ShowMessage(update_text::kPackDamaged, dataName);
     return kPatchNotAPack;
   }
-  return 1;
+  return kUpdateOk;
 }
 
-int UpdateWorker::OpenLocalPackTarget(PackMerger* merger) {
+UpdateResult UpdateWorker::OpenLocalPackTarget(PackMerger* merger) {
   if (!merger->OpenTarget(GameFile(kLocalPack).c_str(), 0)) {
     ShowMessage(update_text::kNoLocalPack, kLocalPack);
     return kNoLocalPack;
   }
-  return 0;
+  return kUpdateOk;
 }
 
-int UpdateWorker::LoadLocalPackUpdate(PackMerger* merger, LocalPackPlan* plan) {
+UpdateResult UpdateWorker::LoadLocalPackUpdate(PackMerger* merger, LocalPackPlan* plan) {
   const char* dataName = plan->dataName;
   // Packed blocks are copied as they are, so they must be of the codec "Patch.dat" is written in.
   PackFile update;
@@ -115,10 +106,10 @@ int UpdateWorker::LoadLocalPackUpdate(PackMerger* merger, LocalPackPlan* plan) {
   const int64_t targetSize = file != nullptr ? file->Size() : -1;
   plan->targetBytes = static_cast<uint64_t>(targetSize > 0 ? targetSize : 0);
   plan->image.Release();
-  return 0;
+  return kUpdateOk;
 }
 
-int UpdateWorker::WriteLocalPack(PackMerger* merger) {
+UpdateResult UpdateWorker::WriteLocalPack(PackMerger* merger) {
   ShowStatus("%s", update_text::kRebuilding);
   // The old pack is kept aside (and the step recorded) before the merger may replace it, and the
   // step is marked done once it was.
@@ -127,7 +118,7 @@ int UpdateWorker::WriteLocalPack(PackMerger* merger) {
     ShowMessage(update_text::kLocalPackNotWritten, kLocalPack);
     return kLocalPackNotWritten;
   }
-  return 0;
+  return kUpdateOk;
 }
 
 void UpdateWorker::MergeProgressThunk(void* context, uint32_t done, uint32_t total) {

@@ -21,16 +21,16 @@ void FormatMegabytes(char (&out)[32], uint64_t bytes) {
 
 }  // namespace
 
-int UpdateWorker::InstallPackage() {
+UpdateResult UpdateWorker::InstallPackage() {
   RootFilePlan rootPlan;
-  const int root = PrepareRootFiles(&rootPlan);
-  if (root < 0) return kRootFilesFailed;
+  if (PrepareRootFiles(&rootPlan) != kUpdateOk) return kRootFilesFailed;
+  const bool rootFiles = rootPlan.hasWork;
   // A "Patch.dat" among the root files is the one the update pack is merged into.
-  const bool packShipped = root > 0 && rootPlan.localPackAt >= 0;
+  const bool packShipped = rootFiles && rootPlan.localPackAt >= 0;
   PackMerger merger;
   LocalPackPlan packPlan;
-  const int patch = PrepareLocalPack(&merger, &packPlan, packShipped);
-  if (patch < 0) return kDataPackFailed;
+  if (PrepareLocalPack(&merger, &packPlan, packShipped) != kUpdateOk) return kDataPackFailed;
+  const bool dataPack = packPlan.hasWork;
 
   journal_ = std::make_unique<UpdateJournal>(folders_);
   UpdateJournal::Versions versions{newVersion_, newAppeVer_, newToolVer_, newRootVer_};
@@ -38,30 +38,32 @@ int UpdateWorker::InstallPackage() {
     journal_.reset();
     // Nothing but the versions: "Server.Ini" is replaced in one step even without a record (a
     // temporary file a dying disk leaves beside it is the only thing the journal would add).
-    if (root == 0 && patch == 0) return WriteVersionsFile();
+    if (!rootFiles && !dataPack) return WriteVersionsFile();
     ShowMessage(update_text::kJournalNotWritten, UpdateJournal::kFileName);
-    return root > 0 ? kRootFilesFailed : kDataPackFailed;
+    return rootFiles ? kRootFilesFailed : kDataPackFailed;
   }
   // Where game files cannot be kept as second names of themselves, each one replaced is copied.
   uint64_t packBytes = 0;
-  if (patch > 0) {
+  if (dataPack) {
     packBytes = (packShipped ? rootPlan.sizes[static_cast<size_t>(rootPlan.localPackAt)]
                              : packPlan.targetBytes) +
                 static_cast<uint64_t>(packPlan.imageSize);
   }
-  uint64_t rootBytes = root > 0 ? rootPlan.bytes : 0;
+  uint64_t rootBytes = rootFiles ? rootPlan.bytes : 0;
   if (!journal_->KeepsByLinking(kServerIni)) {
-    rootBytes += root > 0 ? rootPlan.replacedBytes : 0;
-    if (patch > 0) packBytes += packShipped ? 0 : packPlan.targetBytes;
+    rootBytes += rootFiles ? rootPlan.replacedBytes : 0;
+    if (dataPack) packBytes += packShipped ? 0 : packPlan.targetBytes;
   }
-  if (const int code = CheckFreeSpace(rootBytes, packBytes); code != 0) return code;
+  if (const UpdateResult code = CheckFreeSpace(rootBytes, packBytes); code != kUpdateOk)
+    return code;
 
-  if (root > 0 && WriteRootFiles(rootPlan) != 0) return kRootFilesFailed;
-  if (packShipped && patch > 0 &&
-      (OpenLocalPackTarget(&merger) != 0 || LoadLocalPackUpdate(&merger, &packPlan) != 0))
+  if (rootFiles && WriteRootFiles(rootPlan) != kUpdateOk) return kRootFilesFailed;
+  if (packShipped && dataPack &&
+      (OpenLocalPackTarget(&merger) != kUpdateOk ||
+       LoadLocalPackUpdate(&merger, &packPlan) != kUpdateOk))
     return kDataPackFailed;
-  if (patch > 0 && WriteLocalPack(&merger) != 0) return kDataPackFailed;
-  if (const int code = WriteVersionsFile(); code != 0) return code;
+  if (dataPack && WriteLocalPack(&merger) != kUpdateOk) return kDataPackFailed;
+  if (const UpdateResult code = WriteVersionsFile(); code != kUpdateOk) return code;
   if (!journal_->Commit()) {
     ShowMessage(update_text::kJournalNotWritten, UpdateJournal::kFileName);
     return kVersionsNotWritten;
@@ -69,15 +71,15 @@ int UpdateWorker::InstallPackage() {
   return kUpdateOk;
 }
 
-int UpdateWorker::CheckFreeSpace(uint64_t rootBytes, uint64_t packBytes) {
+UpdateResult UpdateWorker::CheckFreeSpace(uint64_t rootBytes, uint64_t packBytes) {
   const int64_t free = CurrentEnv()->FreeSpace(folders_.gameRoot().c_str());
   // A system that will not tell: a full disk still fails a write, and the journal undoes it.
-  if (free < 0 || (rootBytes == 0 && packBytes == 0)) return 0;
+  if (free < 0 || (rootBytes == 0 && packBytes == 0)) return kUpdateOk;
   // The merge writes the whole new pack before the old one goes; replaced files stay kept.
   const uint64_t rootNeed = rootBytes + kSpaceMargin;
   const uint64_t need = rootNeed + packBytes;
   const auto available = static_cast<uint64_t>(free);
-  if (available >= need) return 0;
+  if (available >= need) return kUpdateOk;
   ReportLowSpace(need, available);
   return rootBytes > 0 && available < rootNeed ? kRootFilesFailed : kDataPackFailed;
 }

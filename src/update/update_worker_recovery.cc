@@ -5,18 +5,17 @@
 #include "update/update_texts.h"
 #include "update/update_worker.h"
 
-bool UpdateWorker::RecoverInterruptedUpdate() {
-  if (!FixFolders()) return false;
+UpdateResult UpdateWorker::RecoverInterruptedUpdate() {
   UpdateJournal journal(folders_);
-  if (!journal.Exists()) return true;
+  if (!journal.Exists()) return kUpdateOk;
   // The game root changes again: the close guard waits, as during the update itself.
   busy_ = true;
-  const bool recovered = FinishJournal(&journal);
+  const UpdateResult recovered = FinishJournal(&journal);
   busy_ = false;
   return recovered;
 }
 
-bool UpdateWorker::FinishJournal(UpdateJournal* journal) {
+UpdateResult UpdateWorker::FinishJournal(UpdateJournal* journal) {
   ChangeRootPath(".");
   ChangeWorkFolder("\\");
   switch (journal->Load()) {
@@ -26,29 +25,29 @@ bool UpdateWorker::FinishJournal(UpdateJournal* journal) {
       // Left alone, as is everything it names: the player learns which file it is.
       ShowMessage(update_text::kForeignJournal, journal->path().c_str());
       ShowStatus(update_text::kForeignJournal, journal->path().c_str());
-      return false;
+      return kVersionCheckFailed;
     case UpdateJournal::LoadResult::kUnreadable:
       ShowStatus("%s", update_text::kRecoveryFailed);
-      return false;
+      return kVersionCheckFailed;
   }
   if (journal->committed()) {
     const UpdateJournal::Versions& v = journal->versions();
     // A journal of an earlier version of the tool was committed before its versions were written.
     if (journal->versionsPending() &&
-        !WriteNewVersions(v.version, v.appeVer, v.toolVer, v.rootVer)) {
+        WriteNewVersions(v.version, v.appeVer, v.toolVer, v.rootVer) != kUpdateOk) {
       ShowStatus("%s", update_text::kRecoveryFailed);
-      return false;
+      return kVersionCheckFailed;
     }
     journal->Finish();
     ShowStatus(update_text::kRecoveredCompleted, v.version);
-    return true;
+    return kUpdateOk;
   }
   if (!journal->RollBack()) {
     ShowMessage(update_text::kRestoreFailed, journal->failedName().c_str());
     ShowStatus("%s", update_text::kRecoveryFailed);
-    return false;
+    return kVersionCheckFailed;
   }
   journal->Finish();
   ShowStatus("%s", update_text::kRecoveredRolledBack);
-  return true;
+  return kUpdateOk;
 }

@@ -73,17 +73,11 @@ bool InstallEntry(DataFile& entry, const char* path, MemBlock& chunk) {
 
 }  // namespace
 
-int UpdateWorker::InstallRootFiles() {
-  RootFilePlan plan;
-  const int ready = PrepareRootFiles(&plan);
-  return ready <= 0 ? ready : WriteRootFiles(plan);
-}
-
-int UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
+UpdateResult UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
   char listName[kNameSize];
-  const int members = FindMemberPair("Root", listName, plan->dataName, kRootMemberMissing,
-                                     update_text::kRootMemberMissing);
-  if (members <= 0) return members;
+  const UpdateResult found = FindMemberPair("Root", listName, plan->dataName, kRootMemberMissing,
+                                            update_text::kRootMemberMissing, &plan->hasWork);
+  if (found != kUpdateOk || !plan->hasWork) return found;
   const char* dataName = plan->dataName;
   TextListReader list;
   if (!list.Open(ToolFile(listName).c_str())) {
@@ -119,7 +113,8 @@ int UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
 
   PackList packs;
   DataFile entry;
-  if (!OpenRootPack(&packs, dataName)) return kRootPackUnreadable;
+  if (const UpdateResult opened = OpenRootPack(&packs, dataName); opened != kUpdateOk)
+    return opened;
   MemBlock chunk;
   if (!plan->names.empty() && chunk.Resize(kCopyChunk) == nullptr) {
     ShowMessage(update_text::kRootFileNotWritten, dataName, plan->names.front().c_str());
@@ -151,27 +146,28 @@ int UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
       if (oldSize > 0) plan->replacedBytes += static_cast<uint64_t>(oldSize);
     }
   }
-  return 1;
+  return kUpdateOk;
 }
 
 // Opens the root data pack of the tool folder as the only source of files.
-bool UpdateWorker::OpenRootPack(PackList* packs, const char* dataName) {
+UpdateResult UpdateWorker::OpenRootPack(PackList* packs, const char* dataName) {
   ChangeRootPath(".");
   ChangeWorkFolder("\\");
   if (!packs->OpenPack(ToolFile(dataName).c_str(), 0)) {
     ShowMessage(update_text::kRootPackUnreadable, dataName);
-    return false;
+    return kRootPackUnreadable;
   }
   SelectFileSource(kPackOnly);
-  return true;
+  return kUpdateOk;
 }
 
-int UpdateWorker::WriteRootFiles(const RootFilePlan& plan) {
+UpdateResult UpdateWorker::WriteRootFiles(const RootFilePlan& plan) {
   const char* dataName = plan.dataName;
   const std::vector<std::string>& rootNames = plan.names;
   PackList packs;
   DataFile entry;
-  if (!OpenRootPack(&packs, dataName)) return kRootPackUnreadable;
+  if (const UpdateResult opened = OpenRootPack(&packs, dataName); opened != kUpdateOk)
+    return opened;
   MemBlock chunk;
   if (!rootNames.empty() && chunk.Resize(kCopyChunk) == nullptr) {
     ShowMessage(update_text::kRootFileNotWritten, dataName, rootNames.front().c_str());
@@ -200,5 +196,5 @@ int UpdateWorker::WriteRootFiles(const RootFilePlan& plan) {
     sum += step;
     SetProgress(static_cast<int>(base + static_cast<double>(sum)));
   }
-  return 0;
+  return kUpdateOk;
 }

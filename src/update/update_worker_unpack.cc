@@ -30,12 +30,12 @@ bool IsJournalFolderName(const std::string& name) {
 
 }  // namespace
 
-int UpdateWorker::UnpackPackage() {
+UpdateResult UpdateWorker::UnpackPackage() {
   // Declared in this order so that every return closes the DataFile, the PackList (and with it
   // the package) and the file list, in this order.
   TextListReader fileList;
   TextListReader versionFile;
-  if (!FixFolders() || !versionFile.Open(ToolFile(kVersionFile).c_str())) {
+  if (!versionFile.Open(ToolFile(kVersionFile).c_str())) {
     ShowMessage("%s", update_text::kNoVersionInfo);
     return kNoVersionFile;
   }

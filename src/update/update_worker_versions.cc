@@ -29,12 +29,11 @@ const char* VersionKey(VersionKind kind) {
 
 }  // namespace
 
-bool UpdateWorker::ReadVersions() {
-  if (!FixFolders()) return false;
+UpdateResult UpdateWorker::ReadVersions() {
   IniFile server;
   if (!server.Load(GameFile(kServerIni).c_str())) {
     ShowMessage(update_text::kCannotOpenFile, kServerIni);
-    return false;
+    return kVersionCheckFailed;
   }
   server.GetInt(kEnvironment, VersionKey(VersionKind::kVersion), -1, &currentVersion_);
   server.GetInt(kEnvironment, VersionKey(VersionKind::kRootVer), -1, &currentRootVer_);
@@ -43,29 +42,23 @@ bool UpdateWorker::ReadVersions() {
   if (currentVersion_ == -1 || currentRootVer_ == -1 || currentToolVer_ == -1 ||
       currentAppeVer_ == -1) {
     ShowMessage(update_text::kVersionReadFailed, kServerIni);
-    return false;
+    return kVersionCheckFailed;
   }
   IniFile update;
   if (!update.Load(GameFile(kUpdateIni).c_str())) {
     ShowMessage(update_text::kCannotOpenFile, kUpdateIni);
-    return false;
+    return kVersionCheckFailed;
   }
   updateAppName_[0] = '\0';
   update.GetTextOr("Config", "UpdateApp", "", updateAppName_, kNameSize - 1);
   if (updateAppName_[0] == '\0') {
     ShowMessage(update_text::kReadFailed, kUpdateIni);
-    return false;
+    return kVersionCheckFailed;
   }
-  return true;
+  return kUpdateOk;
 }
 
-bool UpdateWorker::WriteVersion(VersionKind kind, int32_t value) {
-  const VersionWrite write{kind, value};
-  return StoreVersions(&write, 1) >= 0;
-}
-
-int UpdateWorker::StoreVersions(const VersionWrite* writes, int count) {
-  if (!FixFolders()) return -1;
+UpdateResult UpdateWorker::StoreVersions(const VersionWrite* writes, int count) {
   ChangeRootPath(".");
   ChangeWorkFolder("\\");
   // The game's own file, even while a stage still reads from the package's packs.
@@ -75,11 +68,11 @@ int UpdateWorker::StoreVersions(const VersionWrite* writes, int count) {
   if (!server.Load(path.c_str())) {
     if (CurrentEnv()->OpenAlways(path.c_str()) == nullptr) {
       ShowBox(update_text::kCannotOpenForWrite, "", UpdateUi::BoxIcon::kNone);
-      return -1;
+      return kVersionsNotWritten;
     }
     if (!server.Load(path.c_str())) {
       ShowBox(update_text::kStillNotFound, "", UpdateUi::BoxIcon::kNone);
-      return -1;
+      return kVersionsNotWritten;
     }
   }
   for (int i = 0; i < count; ++i) {
@@ -87,11 +80,11 @@ int UpdateWorker::StoreVersions(const VersionWrite* writes, int count) {
     if (key != nullptr) server.SetInt(kEnvironment, key, writes[i].value);
   }
   // The file is replaced whole, or stays as it was.
-  return server.Save(path.c_str()) != 0 ? 1 : 0;
+  return server.Save(path.c_str()) != 0 ? kUpdateOk : kVersionsNotWritten;
 }
 
-bool UpdateWorker::WriteNewVersions(int32_t version, int32_t appeVer, int32_t toolVer,
-                                    int32_t rootVer) {
+UpdateResult UpdateWorker::WriteNewVersions(int32_t version, int32_t appeVer, int32_t toolVer,
+                                            int32_t rootVer) {
   // The success path's order; only values above 0 are written, all in one replacement of the
   // file, so that it never holds some of them.
   const VersionWrite all[4] = {{VersionKind::kVersion, version},
@@ -103,10 +96,10 @@ bool UpdateWorker::WriteNewVersions(int32_t version, int32_t appeVer, int32_t to
   for (const VersionWrite& write : all) {
     if (write.value > 0) writes[count++] = write;
   }
-  return StoreVersions(writes, count) > 0;
+  return StoreVersions(writes, count);
 }
 
-int UpdateWorker::WriteVersionsFile() {
+UpdateResult UpdateWorker::WriteVersionsFile() {
   // "Server.Ini" is one more game file of the update: kept before it changes, put back with the
   // rest when it cannot be written.
   const bool existed = CurrentEnv()->NameExists(GameFile(kServerIni).c_str());
@@ -114,7 +107,7 @@ int UpdateWorker::WriteVersionsFile() {
     ShowMessage(update_text::kLocalPackNotWritten, kServerIni);
     return kVersionsNotWritten;
   }
-  if (!WriteNewVersions(newVersion_, newAppeVer_, newToolVer_, newRootVer_)) {
+  if (WriteNewVersions(newVersion_, newAppeVer_, newToolVer_, newRootVer_) != kUpdateOk) {
     // A file that is replaced in one step stayed as it was; a missing one may have been created
     // on the way, and goes with the rest.
     if (journal_ != nullptr && !existed) journal_->MarkDone();

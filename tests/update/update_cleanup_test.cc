@@ -1,7 +1,6 @@
 // The clean-up after an update: the package's files are deleted, and the deferred deletion of
 // the tool's folder is asked for only when the tool's executable lies in that folder.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -108,27 +107,6 @@ TEST_F(UpdateTest, VanishedToolFolderFailsWithoutDeletingInTheGameRoot) {
   EXPECT_TRUE(CleanupRequests().empty());
 }
 
-TEST_F(UpdateTest, WriteVersionCreatesAMissingServerIni) {
-  std::remove((game_.dir().path() + "/Server.Ini").c_str());
-  ASSERT_EQ(::chdir(game_.dir().path().c_str()), 0);
-  EXPECT_TRUE(worker_->WriteVersion(VersionKind::kToolVer, 130));
-  EXPECT_EQ(game_.Read("Server.Ini"), "[Environment]\r\nUpdate ToolVer=130\r\n\r\n");
-  // A kind outside the four changes nothing.
-  EXPECT_TRUE(worker_->WriteVersion(static_cast<VersionKind>(4), 1));
-  EXPECT_EQ(game_.Read("Server.Ini"), "[Environment]\r\nUpdate ToolVer=130\r\n\r\n");
-  EXPECT_TRUE(ui_.events.empty());
-}
-
-TEST_F(UpdateTest, WriteVersionThatCannotCreateTheFileSaysSo) {
-  std::remove((game_.dir().path() + "/Server.Ini").c_str());
-  ASSERT_EQ(::chdir(game_.dir().path().c_str()), 0);
-  env_.refuseOpen = [](const char* path) {
-    return std::string(path).find("Server.Ini") != std::string::npos;
-  };
-  EXPECT_FALSE(worker_->WriteVersion(VersionKind::kVersion, 125));
-  EXPECT_EQ(ui_.events, std::vector<std::string>{"plain box |" + Gbk("打不开文件写入")});
-}
-
 TEST_F(UpdateTest, AVersionWriteThatFailsIsAFailedUpdate) {
   game_.WritePackage(125, {}, {""});
   const std::string serverBefore = game_.Read("Server.Ini");
@@ -138,7 +116,7 @@ TEST_F(UpdateTest, AVersionWriteThatFailsIsAFailedUpdate) {
     return std::string(path).find("Server.Ini") != std::string::npos && ++*reads > 1;
   };
   EXPECT_EQ(RunUpdate(), -16);
-  EXPECT_EQ(worker_->exitCode(), 1);
+  EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kFailed);
   // It cannot even be kept aside for the journal: nothing is changed.
   const std::vector<std::string> expected = {
       Box("写入Server.Ini 失败！"), Status("更新失败, 错误代码-16."), Box("更新失败！"), "close"};

@@ -33,7 +33,6 @@ TEST_P(UpdateFailureTest, ReportsItsCodeAndLeavesTheGameAsItWas) {
   const GameFolder::Tree before = game_.Snapshot();
   EXPECT_EQ(RunUpdate(), c.code);
   EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kFailed);
-  EXPECT_EQ(worker_->exitCode(), 1);
   const std::vector<std::string> expected = {
       Box(c.message),
       Status("更新失败, 错误代码" + std::to_string(c.code) + "."),

@@ -62,6 +62,56 @@ TEST_F(RecoveryTest, AnUpdateStoppedAfterItsCommitIsCompleted) {
   EXPECT_EQ(worker_->currentVersion(), 125);
 }
 
+// The versions an earlier tool left to write after its commit go into a "Server.Ini" made anew
+// when it is missing; the keys they do not name are missing too, and the version check says so.
+TEST_F(RecoveryTest, ACompletedUpdateCreatesAMissingServerIni) {
+  std::remove((game_.dir().path() + "/Server.Ini").c_str());
+  game_.Write("Run.dad", "new run");
+  WriteJournal("MWJOURNAL1 125 125 -1 -1\nF 0 1 Run.dad\nC\n");
+  WriteKept(0, "old run");
+  GameFolder::Tree expected = game_.Snapshot();
+  expected["Server.Ini"] = "[Environment]\r\nUpdate Version=125\r\nUpdate AppeVer=125\r\n\r\n";
+
+  EXPECT_EQ(RunUpdate(), 1);
+  EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kVersionCheckFailed);
+  EXPECT_EQ(game_.Snapshot(), expected);
+  EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
+  const std::vector<std::string> events = {
+      "range 0 100",
+      "pos 0",
+      Status("正在验证版本信息..."),
+      Status("上次更新未完成, 已完成更新, 当前版本为:125."),
+      Box("从Server.Ini读取版本信息失败!"),
+      Status("无法验证客户端版本信息！"),
+  };
+  EXPECT_EQ(ui_.events, events);
+}
+
+// A "Server.Ini" that can be neither read nor made: the journal stays for the next start.
+TEST_F(RecoveryTest, AServerIniThatCannotBeMadeLeavesTheJournal) {
+  std::remove((game_.dir().path() + "/Server.Ini").c_str());
+  game_.Write("Run.dad", "new run");
+  const std::string journal = "MWJOURNAL1 125 125 -1 -1\nF 0 1 Run.dad\nC\n";
+  WriteJournal(journal);
+  WriteKept(0, "old run");
+  const GameFolder::Tree before = game_.Snapshot();
+  env_.refuseOpen = [](const char* path) { return NamesFile(path, "Server.Ini"); };
+
+  EXPECT_EQ(RunUpdate(), 1);
+  env_.refuseOpen = nullptr;
+  EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kVersionCheckFailed);
+  EXPECT_EQ(game_.Snapshot(), before);
+  EXPECT_EQ(game_.ReadTool(kJournal), journal);
+  const std::vector<std::string> events = {
+      "range 0 100",
+      "pos 0",
+      Status("正在验证版本信息..."),
+      "plain box |" + Gbk("打不开文件写入"),
+      Status("上次更新未完成, 无法恢复游戏文件！"),
+  };
+  EXPECT_EQ(ui_.events, events);
+}
+
 TEST_F(RecoveryTest, AfterAnUndoThePackageStillThereIsAppliedAgain) {
   game_.Write("Game.exe", "half-way game");
   WriteJournal("MWJOURNAL1 125 -1 -1 125\nF 0 1 Game.exe\n");

@@ -31,7 +31,6 @@ TEST_F(UpdateTest, EmptyFileListWritesOnlyTheVersionAndShowsEveryStepInOrder) {
             "[Environment]\r\nUpdate Version=125\r\nUpdate RootVer=7\r\nUpdate ToolVer=8\r\n"
             "Update AppeVer=9\r\n\r\n");
   EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kSucceeded);
-  EXPECT_EQ(worker_->exitCode(), 0);
   EXPECT_FALSE(worker_->busy());
 }
 

@@ -1,7 +1,8 @@
-// The two installation stages called on their own, with their own result codes: the update
-// passes them on only as -14 and -15.
+// The two installation stages, one case for each code a stage answers, through whole updates.
+// A stage's own code is shown only in its box: the update answers -14 for the root files and -15
+// for the data pack, and leaves the game root as it was. A stage the package brings nothing for
+// does nothing, and the other one still works.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <functional>
 
@@ -10,134 +11,158 @@
 namespace {
 
 using Members = GameFolder::Members;
+using Tree = GameFolder::Tree;
 
 struct StageCase {
   const char* label;
-  // Places the stage's files in the tool's folder (the test's current directory).
+  // Places the stage's members in the tool's folder, beside a package that brings nothing.
   std::function<void(GameFolder&, SleepRecordingEnv&)> setUp;
-  bool rootStage;
   int code;
+  // The stage's box; empty when the update succeeds.
   std::string message;
+  // After a success: the game files written (the versions in "Server.Ini" among them), and
+  // whether "Patch.dat" holds the merged entry.
+  Tree written = {};
+  bool merged = false;
 };
 
 void PrintTo(const StageCase& c, std::ostream* out) { *out << c.label; }
 
 class StageCodeTest : public UpdateTest, public ::testing::WithParamInterface<StageCase> {
  protected:
-  // Brings the worker to the point where the stages run: versions read, package checked.
-  void PrepareWorker() {
-    game_.WritePackage(125, {}, {""});
-    ASSERT_EQ(::chdir(game_.dir().path().c_str()), 0);
-    ASSERT_TRUE(worker_->ReadVersions());
-    game_.EnterTool();
-    ASSERT_EQ(worker_->UnpackPackage(), 0);
-    ASSERT_EQ(worker_->newVersion(), 125);
-    ui_.events.clear();
-    ui_.boxes.clear();
+  void ClearFaults() {
+    env_.refuseOpen = nullptr;
+    env_.refuseRead = nullptr;
+    env_.shortReadPath.clear();
   }
 };
 
-TEST_P(StageCodeTest, AnswersItsOwnCode) {
+TEST_P(StageCodeTest, ShowsItsBoxAndPassesTheUpdateCodeOn) {
   const StageCase& c = GetParam();
-  PrepareWorker();
+  game_.WritePackage(125, {}, {""});
   c.setUp(game_, env_);
-  const std::string patchBefore = game_.Read("Patch.dat");
-  game_.EnterTool();
-  EXPECT_EQ(c.rootStage ? worker_->InstallRootFiles() : worker_->RebuildLocalPack(), c.code);
-  if (c.message.empty()) {
-    EXPECT_TRUE(ui_.boxes.empty());
-  } else {
-    EXPECT_EQ(ui_.boxes, std::vector<std::string>{Gbk(c.message)});
-  }
+  const Tree before = game_.Snapshot();
+
+  EXPECT_EQ(RunUpdate(), c.code);
+  ClearFaults();
+  const Tree after = game_.Snapshot();
+  EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
   if (c.code != 0) {
-    EXPECT_EQ(game_.Read("Patch.dat"), patchBefore);
+    EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kFailed);
+    EXPECT_EQ(ui_.boxes, (std::vector<std::string>{Gbk(c.message), Gbk("更新失败！")}));
+    EXPECT_EQ(after, before);
+    return;
   }
+  EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kSucceeded);
+  EXPECT_EQ(ui_.boxes, std::vector<std::string>{Gbk("更新成功！")});
+  Tree expected = before;
+  for (const auto& [name, bytes] : c.written) expected[name] = bytes;
+  const std::string patch = game_.dir().path() + "/Patch.dat";
+  if (c.merged) {
+    EXPECT_EQ(ReadPackEntry(patch, "data\\old.txt"), "new");
+    EXPECT_EQ(ReadPackEntry(patch, "data\\kept.txt"), "kept entry");
+    expected["Patch.dat"] = after.at("Patch.dat");
+  }
+  EXPECT_EQ(after, expected);
 }
 
 void Put(GameFolder& g, const Members& members) {
   for (const auto& [name, bytes] : members) g.WriteTool(name, bytes);
 }
 
+// Opens of `name` for reading past the first one (the look that finds the member) fail.
+void RefuseReadsAfterTheFirst(SleepRecordingEnv& env, const std::string& name) {
+  auto opens = std::make_shared<int>(0);
+  env.refuseRead = [opens, name](const char* path) {
+    return NamesFile(path, name) && ++*opens > 1;
+  };
+}
+
+Members DataPack() { return PatchMembers(125, {{"data\\old.txt", "new"}}); }
+Members RootFile() { return RootMembers(125, {"A.dll"}, {{"A.dll", "a"}}); }
+
+std::string VersionsAfter(int rootVer) { return ServerIni(125, rootVer, 8, 9) + "\r\n"; }
+
 INSTANTIATE_TEST_SUITE_P(
     Stages, StageCodeTest,
-    ::testing::Values(StageCase{"RootNone", [](GameFolder&, SleepRecordingEnv&) {}, true, 0, ""},
-                      StageCase{"RootOnlyList",
-                                [](GameFolder& g, SleepRecordingEnv&) {
-                                  Put(g, {{"Root_0125.pls", "A.dll\r\n"}});
-                                },
-                                true, -21, "更新包中根目录文件列表或数据文件缺失， 无法继续解压！"},
-                      StageCase{"RootListUnreadable",
-                                [](GameFolder& g, SleepRecordingEnv& env) {
-                                  Put(g, RootMembers(125, {"A.dll"}, {{"A.dll", "a"}}));
-                                  auto opens = std::make_shared<int>(0);
-                                  env.refuseRead = [opens](const char* path) {
-                                    return NamesFile(path, "Root_0125.pls") && ++*opens > 1;
-                                  };
-                                },
-                                true, -22, "找不到文件Root_0125.pls， 无法继续解压！"},
-                      StageCase{"RootDataNotAPack",
-                                [](GameFolder& g, SleepRecordingEnv&) {
-                                  Put(g, {{"Root_0125.pls", "A.dll\r\n"}, {"Root_0125.dat", "x"}});
-                                },
-                                true, -23, "无法打开Root_0125.dat， 无法继续解压！"},
-                      StageCase{"RootEntryMissing",
-                                [](GameFolder& g, SleepRecordingEnv&) {
-                                  Put(g, RootMembers(125, {"B.dll"}, {{"A.dll", "a"}}));
-                                },
-                                true, -24, "提取开数据包Root_0125.dat中文件 B.dll 失败！"},
-                      StageCase{"RootNotSaved",
-                                [](GameFolder& g, SleepRecordingEnv&) {
-                                  Put(g, RootMembers(125, {"no\\A.dll"}, {{"no\\A.dll", "a"}}));
-                                },
-                                true, -25, "保存数据包Root_0125.dat中文件 no\\A.dll 失败！"},
-                      StageCase{"PatchNone", [](GameFolder&, SleepRecordingEnv&) {}, false, 0, ""},
-                      StageCase{"PatchOnlyList",
-                                [](GameFolder& g, SleepRecordingEnv&) {
-                                  Put(g, {{"Patch_0125.pls", "l"}});
-                                },
-                                false, -31, "更新包文件列表或数据文件缺失， 无法继续解压！"},
-                      StageCase{"PatchNoTarget",
-                                [](GameFolder& g, SleepRecordingEnv&) {
-                                  Put(g, PatchMembers(125, {{"data\\old.txt", "new"}}));
-                                  std::remove((g.dir().path() + "/Patch.dat").c_str());
-                                },
-                                false, -32, "游戏根目录下没有找到Patch.dat， 无法完成写入操作！"},
-                      StageCase{"PatchDataUnreadable",
-                                [](GameFolder& g, SleepRecordingEnv& env) {
-                                  Put(g, PatchMembers(125, {{"data\\old.txt", "new"}}));
-                                  auto opens = std::make_shared<int>(0);
-                                  env.refuseRead = [opens](const char* path) {
-                                    return NamesFile(path, "Patch_0125.dat") && ++*opens > 1;
-                                  };
-                                },
-                                false, -33, "更新包文件缺失 Patch_0125.dat！"},
-                      StageCase{"PatchDataEmpty",
-                                [](GameFolder& g, SleepRecordingEnv&) {
-                                  Put(g, {{"Patch_0125.pls", "l"}, {"Patch_0125.dat", ""}});
-                                },
-                                false, -34, "更新包文件 Patch_0125.dat 大小为0！"},
-                      StageCase{"PatchDataShort",
-                                [](GameFolder& g, SleepRecordingEnv& env) {
-                                  Put(g, PatchMembers(125, {{"data\\old.txt", "new"}}));
-                                  env.shortReadPath = "Patch_0125.dat";
-                                },
-                                false, -35, "提取更新包文件 Patch_0125.dat 失败！"},
-                      StageCase{"PatchNotAPack",
-                                [](GameFolder& g, SleepRecordingEnv&) {
-                                  Put(g, {{"Patch_0125.pls", "l"}, {"Patch_0125.dat", "junk"}});
-                                },
-                                false, -36, "提取更新包文件 Patch_0125.dat 失败！"},
-                      StageCase{"PatchNotWritten",
-                                [](GameFolder& g, SleepRecordingEnv& env) {
-                                  Put(g, PatchMembers(125, {{"data\\old.txt", "new"}}));
-                                  env.failRename = true;
-                                },
-                                false, -37, "写入Patch.dat 失败！"},
-                      StageCase{"PatchMerged",
-                                [](GameFolder& g, SleepRecordingEnv&) {
-                                  Put(g, PatchMembers(125, {{"data\\old.txt", "new"}}));
-                                },
-                                false, 0, ""}),
+    ::testing::Values(
+        // The root files: nothing for them, then each code of the stage.
+        StageCase{"RootNone", [](GameFolder& g, SleepRecordingEnv&) { Put(g, DataPack()); }, 0, "",
+                  Tree{{"Server.Ini", VersionsAfter(7)}}, true},
+        StageCase{"RootOnlyList",  // kRootMemberMissing
+                  [](GameFolder& g, SleepRecordingEnv&) {
+                    Put(g, {{"Root_0125.pls", "A.dll\r\n"}});
+                  },
+                  -14, "更新包中根目录文件列表或数据文件缺失， 无法继续解压！"},
+        StageCase{"RootListUnreadable",  // kRootListUnreadable
+                  [](GameFolder& g, SleepRecordingEnv& env) {
+                    Put(g, RootFile());
+                    RefuseReadsAfterTheFirst(env, "Root_0125.pls");
+                  },
+                  -14, "找不到文件Root_0125.pls， 无法继续解压！"},
+        StageCase{"RootDataNotAPack",  // kRootPackUnreadable
+                  [](GameFolder& g, SleepRecordingEnv&) {
+                    Put(g, {{"Root_0125.pls", "A.dll\r\n"}, {"Root_0125.dat", "x"}});
+                  },
+                  -14, "无法打开Root_0125.dat， 无法继续解压！"},
+        StageCase{"RootEntryMissing",  // kRootEntryMissing
+                  [](GameFolder& g, SleepRecordingEnv&) {
+                    Put(g, RootMembers(125, {"B.dll"}, {{"A.dll", "a"}}));
+                  },
+                  -14, "提取开数据包Root_0125.dat中文件 B.dll 失败！"},
+        StageCase{"RootNotSaved",  // kRootFileNotWritten
+                  [](GameFolder& g, SleepRecordingEnv&) {
+                    Put(g, RootMembers(125, {"no\\A.dll"}, {{"no\\A.dll", "a"}}));
+                  },
+                  -14, "保存数据包Root_0125.dat中文件 no\\A.dll 失败！"},
+        // The data pack: nothing for it, then each code of the stage, then both stages at work.
+        StageCase{"PatchNone", [](GameFolder& g, SleepRecordingEnv&) { Put(g, RootFile()); }, 0, "",
+                  Tree{{"A.dll", "a"}, {"Server.Ini", VersionsAfter(125)}}},
+        StageCase{"PatchOnlyList",  // kPatchMemberMissing
+                  [](GameFolder& g, SleepRecordingEnv&) {
+                    Put(g, {{"Patch_0125.pls", "l"}});
+                  },
+                  -15, "更新包文件列表或数据文件缺失， 无法继续解压！"},
+        StageCase{"PatchNoTarget",  // kNoLocalPack
+                  [](GameFolder& g, SleepRecordingEnv&) {
+                    Put(g, DataPack());
+                    std::remove((g.dir().path() + "/Patch.dat").c_str());
+                  },
+                  -15, "游戏根目录下没有找到Patch.dat， 无法完成写入操作！"},
+        StageCase{"PatchDataUnreadable",  // kPatchFileMissing
+                  [](GameFolder& g, SleepRecordingEnv& env) {
+                    Put(g, DataPack());
+                    RefuseReadsAfterTheFirst(env, "Patch_0125.dat");
+                  },
+                  -15, "更新包文件缺失 Patch_0125.dat！"},
+        StageCase{"PatchDataEmpty",  // kPatchFileEmpty
+                  [](GameFolder& g, SleepRecordingEnv&) {
+                    Put(g, {{"Patch_0125.pls", "l"}, {"Patch_0125.dat", ""}});
+                  },
+                  -15, "更新包文件 Patch_0125.dat 大小为0！"},
+        StageCase{"PatchDataShort",  // kPatchFileShort
+                  [](GameFolder& g, SleepRecordingEnv& env) {
+                    Put(g, DataPack());
+                    env.shortReadPath = "Patch_0125.dat";
+                  },
+                  -15, "提取更新包文件 Patch_0125.dat 失败！"},
+        StageCase{"PatchNotAPack",  // kPatchNotAPack
+                  [](GameFolder& g, SleepRecordingEnv&) {
+                    Put(g, {{"Patch_0125.pls", "l"}, {"Patch_0125.dat", "junk"}});
+                  },
+                  -15, "提取更新包文件 Patch_0125.dat 失败！"},
+        // A refused rename would stop the journal first: the merge's own new file is refused.
+        StageCase{"PatchNotWritten",  // kLocalPackNotWritten
+                  [](GameFolder& g, SleepRecordingEnv& env) {
+                    Put(g, DataPack());
+                    env.refuseOpen = [](const char* path) {
+                      return NamesFile(path, "Patch.dat.merge-tmp");
+                    };
+                  },
+                  -15, "写入Patch.dat 失败！"},
+        StageCase{"PatchMerged",
+                  [](GameFolder& g, SleepRecordingEnv&) { Put(g, Join(RootFile(), DataPack())); },
+                  0, "", Tree{{"A.dll", "a"}, {"Server.Ini", VersionsAfter(125)}}, true}),
     [](const ::testing::TestParamInfo<StageCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
