@@ -4,7 +4,7 @@ set -euo pipefail
 # Unversioned names only: libclang-rt-dev is the sanitizer and libFuzzer runtime of the default
 # clang, whatever its version.
 packages=(cmake ninja-build g++ clang libclang-rt-dev clang-format pkg-config python3 time
-  zlib1g-dev libdeflate-dev liblzo2-dev libcli11-dev libgtest-dev libbenchmark-dev
+  zlib1g-dev libdeflate-dev liblzo2-dev nettle-dev libcli11-dev libgtest-dev libbenchmark-dev
   libx11-dev xvfb xauth
   g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev
   wine wine64 xdotool x11-apps imagemagick fonts-wqy-microhei fonts-wine locales)
