@@ -9,6 +9,7 @@
 #include "platform/env.h"
 #include "update/gbk_text.h"
 #include "update/update_journal.h"
+#include "update/update_manifest.h"
 #include "update/update_result.h"
 #include "update/update_texts.h"
 

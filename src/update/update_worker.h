@@ -17,6 +17,7 @@
 
 class PackMerger;
 class UpdateJournal;
+class UpdateManifest;
 
 class PackList;
 
@@ -167,6 +168,17 @@ class UpdateWorker : public WorkerThread {
   UpdateResult WriteVersionsFile();
   // The installation after the members are out: pre-flight, journal, both stages, the versions.
   UpdateResult InstallPackage();
+  // The package's manifest, when it brings one (its member of the target version): read whole
+  // while the package is open. kUpdateOk without one; a manifest that cannot be read, or is not
+  // of this update, refuses the package.
+  UpdateResult LoadManifest();
+  // Before the first change: the manifest must name exactly the root files and the update pack's
+  // entries the package brings.
+  UpdateResult MatchManifest(const RootFilePlan& rootPlan, const LocalPackPlan& packPlan);
+  // After their stage has written them: each installed root file, and each entry of the new
+  // "Patch.dat" the manifest names, must be what the manifest says.
+  UpdateResult CheckRootFiles();
+  UpdateResult CheckLocalPack();
   // kUpdateOk when the game root's disk has room for the new files and the kept ones with a
   // margin (or will not tell), otherwise kRootFilesFailed or kDataPackFailed after reporting.
   UpdateResult CheckFreeSpace(uint64_t rootBytes, uint64_t packBytes);
@@ -209,6 +221,7 @@ class UpdateWorker : public WorkerThread {
   std::atomic<Outcome> outcome_{Outcome::kNotRun};
   std::atomic<int> resultCode_{kUpdateOk};
   std::unique_ptr<UpdateJournal> journal_;
+  std::unique_ptr<UpdateManifest> manifest_;  // null when the package brings none
   static constexpr int kPositionUnknown = -1;
   int rangeLower_ = 0;
   int rangeUpper_ = 100;

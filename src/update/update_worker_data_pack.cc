@@ -7,6 +7,7 @@
 #include "pack/pack_merger.h"
 #include "platform/env.h"
 #include "update/update_journal.h"
+#include "update/update_manifest.h"
 #include "update/update_texts.h"
 #include "update/update_worker.h"
 
@@ -133,6 +134,8 @@ void UpdateWorker::OnMergeProgress(int32_t done, int32_t total) {
   Range(&lower, &upper);
   if (position >= upper || total <= 0) return;
   if (position < 40) SetProgress(40);
+  // With entries of a manifest to check, the merge leaves the last tenth of the bar to the check.
+  const int64_t share = manifest_ != nullptr && !manifest_->entries().empty() ? 50 : 60;
   // In 64 bits: the same quotient as 32-bit arithmetic wherever that does not overflow.
-  SetProgress(static_cast<int>(40 + int64_t{done} * 60 / total));
+  SetProgress(static_cast<int>(40 + int64_t{done} * share / total));
 }

@@ -31,6 +31,7 @@ UpdateResult UpdateWorker::InstallPackage() {
   LocalPackPlan packPlan;
   if (PrepareLocalPack(&merger, &packPlan, packShipped) != kUpdateOk) return kDataPackFailed;
   const bool dataPack = packPlan.hasWork;
+  if (const UpdateResult code = MatchManifest(rootPlan, packPlan); code != kUpdateOk) return code;
 
   journal_ = std::make_unique<UpdateJournal>(folders_);
   UpdateJournal::Versions versions{newVersion_, newAppeVer_, newToolVer_, newRootVer_};
@@ -57,12 +58,15 @@ UpdateResult UpdateWorker::InstallPackage() {
   if (const UpdateResult code = CheckFreeSpace(rootBytes, packBytes); code != kUpdateOk)
     return code;
 
-  if (rootFiles && WriteRootFiles(rootPlan) != kUpdateOk) return kRootFilesFailed;
+  // A "Patch.dat" among the root files is checked before the merge changes it.
+  if (rootFiles && (WriteRootFiles(rootPlan) != kUpdateOk || CheckRootFiles() != kUpdateOk))
+    return kRootFilesFailed;
   if (packShipped && dataPack &&
       (OpenLocalPackTarget(&merger) != kUpdateOk ||
        LoadLocalPackUpdate(&merger, &packPlan) != kUpdateOk))
     return kDataPackFailed;
-  if (dataPack && WriteLocalPack(&merger) != kUpdateOk) return kDataPackFailed;
+  if (dataPack && (WriteLocalPack(&merger) != kUpdateOk || CheckLocalPack() != kUpdateOk))
+    return kDataPackFailed;
   if (const UpdateResult code = WriteVersionsFile(); code != kUpdateOk) return code;
   if (!journal_->Commit()) {
     ShowMessage(update_text::kJournalNotWritten, UpdateJournal::kFileName);

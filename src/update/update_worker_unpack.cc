@@ -100,6 +100,7 @@ UpdateResult UpdateWorker::UnpackPackage() {
     return kPackageNotAPack;
   }
   SelectFileSource(kPackOnly);
+  if (const UpdateResult code = LoadManifest(); code != kUpdateOk) return code;
   uint64_t memberBytes = 0;
   for (const std::string& name : memberNames) {
     if (!member.Open(name.c_str())) {

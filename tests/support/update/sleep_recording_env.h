@@ -41,9 +41,13 @@ class SleepRecordingEnv final : public EnvWrapper {
   std::unique_ptr<PlatformFile> OpenRead(const char* path) override;
   std::unique_ptr<PlatformFile> Create(const char* path) override;
   std::unique_ptr<PlatformFile> OpenAlways(const char* path) override;
+  // Called with the new name after every rename that worked.
+  std::function<void(const char* to)> afterRename;
   bool RenameReplace(const char* from, const char* to) override {
     if (holdOpen && (holdOpen(from) || holdOpen(to))) return false;
-    return !failRename && target()->RenameReplace(from, to);
+    if (failRename || !target()->RenameReplace(from, to)) return false;
+    if (afterRename) afterRename(to);
+    return true;
   }
   bool RemoveFile(const char* path) override {
     return !(holdOpen && holdOpen(path)) && target()->RemoveFile(path);
