@@ -1,9 +1,11 @@
 // Wraps an update pack into an offline package for the update benchmark: the members
 // "Patch_<v>.pls" and "Patch_<v>.dat" (the update pack file, stored as it is), in a store-codec
 // package "ManualUpdate_<v-1>_to_<v>.mup" written into the given folder together with the version
-// file and the member list.
+// file and the member list. With --manifest the package also brings "Manifest_<v>.txt", naming
+// every entry of the update pack by key with its decoded size and SHA-256.
 //
 // Usage: make_update_package <update pack, relative to the tool folder> <tool folder> <version>
+//        [--manifest]
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,9 +13,11 @@
 #include <string>
 
 #include "base/paths.h"
+#include "pack/pack_entry_digest.h"
 #include "pack/pack_format.h"
 #include "pack/pack_writer.h"
 #include "pack/transfer_stream.h"
+#include "update/update_manifest.h"
 
 namespace {
 
@@ -24,11 +28,31 @@ bool WriteText(const std::string& path, const std::string& text) {
              static_cast<int32_t>(text.size());
 }
 
+// The manifest of an update pack: every entry by key (a later record of a key is the one merged).
+bool ManifestOfPack(const char* path, int version, std::string* text) {
+  PackFile pack;
+  PackEntryDecoder decoder;
+  UpdateManifest manifest;
+  if (!pack.Open(path) || !decoder.Init() || !manifest.SetVersion(version)) return false;
+  for (uint32_t i = 0; i < pack.EntryCount(); ++i) {
+    PackIndexEntry entry{};
+    UpdateManifest::Digest digest{};
+    if (!pack.FindKey(pack.IndexEntryAt(i).key, &entry)) return false;
+    if (manifest.FindEntry(entry.key) != nullptr) continue;
+    if (!DigestPackEntry(decoder, pack, entry, digest.data()) ||
+        !manifest.AddEntry(entry.key, "", entry.length, digest))
+      return false;
+  }
+  *text = manifest.Text();
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s <update pack> <tool folder> <version>\n", argv[0]);
+  const bool withManifest = argc == 5 && std::string(argv[4]) == "--manifest";
+  if (argc != 4 && !withManifest) {
+    std::fprintf(stderr, "usage: %s <update pack> <tool folder> <version> [--manifest]\n", argv[0]);
     return 2;
   }
   const int version = std::atoi(argv[3]);
@@ -46,6 +70,14 @@ int main(int argc, char** argv) {
   PackWriter writer(kCodecStore, kPackMagicUpdate);
   writer.AddBytes(list, "update list");
   writer.AddDiskFile(data, argv[1]);
+  std::string manifest;
+  if (withManifest) {
+    if (!ManifestOfPack(argv[1], version, &manifest)) {
+      std::fprintf(stderr, "make_update_package: cannot describe %s in a manifest\n", argv[1]);
+      return 1;
+    }
+    writer.AddBytes(UpdateManifest::MemberName(version), manifest);
+  }
   std::string error;
   if (!writer.Write(package, &error)) {
     std::fprintf(stderr, "make_update_package: %s\n", error.c_str());

@@ -141,6 +141,29 @@ run_packtool() {
   fi
 }
 
+# The same, keeping what packtool prints (without carriage returns).
+packtool_output() {
+  if [ -n "${PACKTOOL:-}" ]; then
+    "$PACKTOOL" "$@"
+  else
+    wine "$PACKTOOL_EXE" "$@" 2>/dev/null | tr -d '\r'
+  fi
+}
+
+# A manifest line: "R SIZE SHA256 NAME" for a root file, "E KEY SIZE SHA256 NAME" for an entry
+# (its decoded bytes in FILE), CR LF.
+manifest_line() {
+  local kind=$1 file=$2 name=$3 size sha key
+  size=$(stat -c %s "$file")
+  sha=$(sha256sum "$file" | cut -c1-64)
+  if [ "$kind" = R ]; then
+    printf 'R %s %s %s\r\n' "$size" "$sha" "$name"
+  else
+    key=$(packtool_output hash "$name" | cut -c1-8)
+    printf 'E %s %s %s %s\r\n' "$key" "$size" "$sha" "$name"
+  fi
+}
+
 make_game() {
   local dir=$1 old=$2 new=$3
   local nnnn
@@ -177,6 +200,15 @@ make_game() {
     run_packtool merge expect/Patch.dat package/Patch_$nnnn.dat
     local mup
     mup=$(printf 'ManualUpdate_%04d_to_%04d.mup' "$old" "$new")
+    # The manifest of what the update installs, a member listed nowhere.
+    {
+      printf 'MendwellManifest 1\r\nVersion %d\r\n' "$new"
+      manifest_line R root/Readme.txt 'Readme.txt'
+      manifest_line R root/bin/Launcher.cfg 'bin\Launcher.cfg'
+      manifest_line R root/Run.dad 'Run.dad'
+      manifest_line E patch/data/map01/tile3.txt 'data\map01\tile3.txt'
+      manifest_line E patch/data/sound/new.wav 'data\sound\new.wav'
+    } >package/Manifest_$nnnn.txt
     run_packtool create "game/OfflineUpdate/$mup" --codec zlib --magic UpdatePK package
     printf '%d' "$new" >game/OfflineUpdate/ManualUpateVer.txt
     printf '%s\n' Root_$nnnn.pls Root_$nnnn.dat Patch_$nnnn.pls Patch_$nnnn.dat |

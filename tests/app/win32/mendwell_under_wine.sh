@@ -70,6 +70,12 @@ tree_sum() {
   (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum | sha256sum)
 }
 
+# The same without the tool's folder, which an update unpacks into and cleans up.
+game_sum() {
+  (cd "$1" && find . -path ./OfflineUpdate -prune -o -type f -print0 | sort -z | xargs -0 sha256sum |
+    sha256sum)
+}
+
 wine_session_start "$build"
 echo "== [${SECONDS}s] Wine session on $DISPLAY, $locale"
 
@@ -160,6 +166,29 @@ if box=$(wait_window "$job_caption" 30); then
 else
   fail "no box for the failed version check"
 fi
+
+echo "== [${SECONDS}s] a package whose manifest disagrees with a root file it installs is undone"
+new_case manifest
+game=$work/manifest/game
+# Run.dad's record names other bytes: the update installs it, reads it back and finds it wrong.
+sed -i "s/^R \([0-9]*\) [0-9a-f]* Run.dad/R \1 $(printf 'other' | sha256sum | cut -c1-64) Run.dad/" \
+  "$work/manifest/package/Manifest_0125.txt"
+(cd "$work/manifest" && run_packtool create game/OfflineUpdate/ManualUpdate_0124_to_0125.mup \
+  --codec zlib --magic UpdatePK package)
+before=$(game_sum "$game")
+start_mendwell "$game/OfflineUpdate" "$work/manifest.log"
+for box_seen in 1 2; do
+  if box=$(wait_window "$job_caption" 40); then
+    answer_box "$box"
+    sleep 0.5
+  else
+    fail "no box $box_seen of the failed check"
+  fi
+done
+[ "$(wait_status "$work/manifest.log")" = 1 ] || fail "the failed check did not end with status 1"
+expect_box_text "$work/manifest.log" '校验文件 Run.dad 失败！'
+expect_box_text "$work/manifest.log" '更新失败！'
+[ "$(game_sum "$game")" = "$before" ] || fail "the game changed after the failed check"
 
 echo "== [${SECONDS}s] the game client's window is open"
 new_case client
