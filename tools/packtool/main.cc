@@ -95,6 +95,14 @@ int main(int argc, char** argv) {
   packageCommand->add_flag("--check", package.check,
                            "Applies the package to a copy of OLD_GAME with the update job and "
                            "compares the result with NEW_GAME");
+  bool noManifest = false;
+  packageCommand->add_flag("--no-manifest", noManifest,
+                           "Leaves out the manifest member Manifest_NNNN.txt (size and SHA-256 "
+                           "of every root file and Patch.dat entry the package brings), which is "
+                           "written by default");
+  packageCommand->add_option("--names", package.namesFile,
+                             "A file of entry names of NEW's Patch.dat, one per line, named in "
+                             "the manifest beside their keys");
 
   packageCommand->footer(LinksSkipped("OLD_GAME and NEW_GAME"));
 
@@ -129,6 +137,9 @@ int main(int argc, char** argv) {
   if (*verifyCommand) return RunVerify(verifyPack);
   if (*mergeCommand) return RunMerge(merge);
   if (*hashCommand) return RunHash(hashNames);
-  if (*packageCommand) return RunPackage(package);
+  if (*packageCommand) {
+    package.manifest = !noManifest;
+    return RunPackage(package);
+  }
   return kExitUsage;
 }

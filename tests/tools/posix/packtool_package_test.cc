@@ -19,6 +19,7 @@
 #include "pack/pack_list.h"
 #include "pack/pack_writer.h"
 #include "platform/native_names.h"
+#include "platform/sha256.h"
 #include "support/base/temp_dir.h"
 #include "support/pack/merge_packs.h"
 #include "support/platform/child_process.h"
@@ -396,6 +397,7 @@ TEST_F(PackageTest, UsageErrorsExitWithTwo) {
   const RunResult help = Packtool("package --help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("--check"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("--no-manifest"), std::string::npos) << help.out;
 }
 
 // Folders that hold an offline update, and those named by --tool-folder, are no game files.
@@ -484,6 +486,63 @@ TEST_F(PackageTest, CheckFailsNamingEveryDifference) {
             std::string::npos)
       << failed.err;
   EXPECT_NE(failed.err.find("2 differences"), std::string::npos) << failed.err;
+}
+
+// A manifest record's SHA-256 field for some bytes.
+std::string Sha256Text(const std::string& bytes) {
+  Sha256 hash;
+  hash.Update(bytes.data(), bytes.size());
+  uint8_t digest[Sha256::kDigestSize];
+  return hash.Finish(digest) ? Sha256::HexText(digest) : "(failed)";
+}
+
+std::string KeyText(const char* name) {
+  char key[16];
+  std::snprintf(key, sizeof key, "%08X", PackKeyForName(name));
+  return key;
+}
+
+// The package brings changed root files and a changed and a new entry.
+Tree ManifestGame() {
+  Tree tree = Cases()[3].newGame;
+  tree.pack["data\\c.txt"] = "gamma";
+  return tree;
+}
+
+TEST_F(PackageTest, ManifestDescribesWhatThePackageInstalls) {
+  WriteTree("old", OldGame());
+  WriteTree("new", ManifestGame());
+  dir_.Write("names.txt", "data\\a.txt\r\nunknown\\name.txt\r\n");
+  const RunResult built = Packtool("package old new -o pkg --names names.txt");
+  ASSERT_EQ(built.code, 0) << built.err;
+  EXPECT_NE(built.out.find("Manifest_0125.txt: the manifest of 3 root files and 2 entries"),
+            std::string::npos)
+      << built.out;
+  EXPECT_EQ(dir_.Read("pkg/ManualUpdateFileList.txt").find("Manifest"), std::string::npos);
+
+  const RunResult extracted =
+      Packtool("extract pkg/ManualUpdate_0124_to_0125.mup Manifest_0125.txt -o got");
+  ASSERT_EQ(extracted.code, 0) << extracted.err;
+  // Root files in the root list's order, then the entries by key, named where names.txt names
+  // them.
+  std::vector<std::string> entries = {
+      "E " + KeyText("data\\a.txt") + " 8 " + Sha256Text("alpha v2") + " data\\a.txt\r\n",
+      "E " + KeyText("data\\c.txt") + " 5 " + Sha256Text("gamma") + "\r\n"};
+  if (entries[0].substr(2, 8) > entries[1].substr(2, 8)) std::swap(entries[0], entries[1]);
+  std::string expected = "MendwellManifest 1\r\nVersion 125\r\n";
+  expected += "R 7 " + Sha256Text("run 125") + " Run.dad\r\n";
+  expected += "R 11 " + Sha256Text("updater 125") + " Updater.exe\r\n";
+  expected += "R 10 " + Sha256Text("server=new") + " bin\\Launcher.cfg\r\n";
+  EXPECT_EQ(dir_.Read("got/Manifest_0125.txt"), expected + entries[0] + entries[1]);
+}
+
+TEST_F(PackageTest, NoManifestLeavesTheMemberOut) {
+  WriteTree("old", OldGame());
+  WriteTree("new", ManifestGame());
+  const RunResult built = Packtool("package old new -o pkg --no-manifest --check");
+  ASSERT_EQ(built.code, 0) << built.err;
+  EXPECT_EQ(built.out.find("Manifest_"), std::string::npos) << built.out;
+  EXPECT_NE(Packtool("extract pkg/ManualUpdate_0124_to_0125.mup Manifest_0125.txt -o got").code, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(TreePairs, PackagePairTest, ::testing::ValuesIn(Cases()),
