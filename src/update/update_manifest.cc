@@ -81,7 +81,7 @@ bool HasControlByte(const std::string& name) {
   return false;
 }
 
-// Root names are relative, '\' separated, each component written once and plainly.
+// Root names are relative and '\' separated, without empty or "." components.
 bool IsGoodRootName(const std::string& name) {
   if (name.empty() || name.size() > UpdateManifest::kMaxRootNameBytes || HasControlByte(name) ||
       name.find('/') != std::string::npos || !IsContainedRelativeName(name.c_str()))

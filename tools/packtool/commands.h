@@ -33,6 +33,13 @@ struct PackageOptions {
   // Folders directly below the game roots that are left out, besides those holding package files.
   std::vector<std::string> toolFolders;
   bool check = false;
+  bool manifest = true;
+  // Names of NEW's data-pack entries, for the manifest (a pack keeps keys only).
+  std::string namesFile;
+};
+struct VerifyUpdateOptions {
+  std::string gameRoot;
+  std::string update;  // a package file or a tool folder
 };
 struct MergeOptions {
   std::string target;
@@ -47,6 +54,7 @@ int RunVerify(const std::string& pack);
 int RunMerge(const MergeOptions& options);
 int RunPackage(const PackageOptions& options);
 int RunHash(const std::vector<std::string>& names);
+int RunVerifyUpdate(const VerifyUpdateOptions& options);
 
 // Prints "packtool: <subject>: <cause>" on stderr.
 void PrintError(const std::string& subject, const std::string& cause);

@@ -1,5 +1,5 @@
-// packtool: lists, extracts, creates, verifies and merges packs, shows entry keys, and builds the
-// offline update package between two game trees.
+// packtool: lists, extracts, creates, verifies and merges packs, shows entry keys, builds the
+// offline update package between two game trees and checks a game against a package.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
@@ -94,9 +94,33 @@ int main(int argc, char** argv) {
                              "folders holding offline-update files are always left out");
   packageCommand->add_flag("--check", package.check,
                            "Applies the package to a copy of OLD_GAME with the update job and "
-                           "compares the result with NEW_GAME");
+                           "compares the result with NEW_GAME and with the package's manifest");
+  bool noManifest = false;
+  packageCommand->add_flag("--no-manifest", noManifest,
+                           "Leaves out the manifest member Manifest_NNNN.txt (size and SHA-256 "
+                           "of every root file and Patch.dat entry the package brings), which is "
+                           "written by default");
+  packageCommand->add_option("--names", package.namesFile,
+                             "A file of entry names of NEW's Patch.dat, one per line, named in "
+                             "the manifest beside their keys");
 
   packageCommand->footer(LinksSkipped("OLD_GAME and NEW_GAME"));
+
+  VerifyUpdateOptions verifyUpdate;
+  CLI::App* verifyUpdateCommand = app.add_subcommand(
+      "verify-update",
+      "Checks an installed game against an update package's manifest, changing nothing");
+  verifyUpdateCommand->add_option("GAME_ROOT", verifyUpdate.gameRoot, "The game's root folder")
+      ->required();
+  verifyUpdateCommand
+      ->add_option("TOOL_FOLDER_OR_MUP", verifyUpdate.update,
+                   "A package file ManualUpdate_NNNN_to_MMMM.mup, whose member Manifest_MMMM.txt "
+                   "is read, or a folder holding one Manifest_MMMM.txt or else one such package")
+      ->required();
+  verifyUpdateCommand->footer(
+      "Every root file the manifest names must have its size and SHA-256, and every Patch.dat\n"
+      "entry it names its decoded size and SHA-256; each mismatch is listed on stderr.\n"
+      "Exit status: 0 all match, 1 a mismatch, 2 bad usage or an unreadable manifest.");
 
   std::vector<std::string> hashNames;
   CLI::App* hashCommand = app.add_subcommand("hash", "Shows the key of each name");
@@ -129,6 +153,10 @@ int main(int argc, char** argv) {
   if (*verifyCommand) return RunVerify(verifyPack);
   if (*mergeCommand) return RunMerge(merge);
   if (*hashCommand) return RunHash(hashNames);
-  if (*packageCommand) return RunPackage(package);
+  if (*packageCommand) {
+    package.manifest = !noManifest;
+    return RunPackage(package);
+  }
+  if (*verifyUpdateCommand) return RunVerifyUpdate(verifyUpdate);
   return kExitUsage;
 }

@@ -6,6 +6,8 @@
 
 #include "base/file_source.h"
 #include "game_diff.h"
+#include "manifest_check.h"
+#include "manifest_source.h"
 #include "platform/env.h"
 #include "platform/no_sleep_env.h"
 #include "platform/text_encoding.h"
@@ -130,6 +132,29 @@ void Differences(int* count, const char* what, const std::vector<std::string>& n
   for (const std::string& name : names) Difference(count, what + GbkToUtf8(name.c_str()));
 }
 
+// The updated copy must match every record of the package's manifest.
+bool CheckManifest(const std::string& packageFolder, int32_t target, const fs::path& game,
+                   int* count) {
+  char package[64];
+  std::snprintf(package, sizeof package, "ManualUpdate_%04d_to_%04d.mup", target - 1, target);
+  UpdateManifest manifest;
+  std::string source;
+  std::string error;
+  if (!LoadManifest(packageFolder + "/" + package, &manifest, &source, &error)) {
+    PrintError("check", error);
+    return false;
+  }
+  const std::u8string utf8 = game.u8string();
+  const int mismatches = CountManifestMismatches(
+      std::string(utf8.begin(), utf8.end()), manifest,
+      [&](const std::string& text) { Difference(count, "manifest: " + text); }, &error);
+  if (mismatches < 0) {
+    PrintError("check", error);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int CheckPackage(const PackageOptions& options, const GameTree& newTree,
@@ -206,10 +231,13 @@ int CheckPackage(const PackageOptions& options, const GameTree& newTree,
     for (const std::string& key : keys)
       Difference(&count, std::string(ini) + " differs from NEW's: " + GbkToUtf8(key.c_str()));
   }
+  if (options.manifest && !CheckManifest(options.outputFolder, newVersions.version, game, &count))
+    return kExitFailure;
   if (count > 0) {
     PrintError("check", std::to_string(count) + " differences between the updated copy and NEW");
     return kExitFailure;
   }
-  std::printf("check: the updated copy matches %s\n", options.newGame.c_str());
+  std::printf("check: the updated copy matches %s%s\n", options.newGame.c_str(),
+              options.manifest ? " and the package's manifest" : "");
   return kExitSuccess;
 }

@@ -1,6 +1,7 @@
 // packtool package: the offline update package (version file, member list and the package pack)
 // that brings an installed game tree to the next one.
 #include <cstdio>
+#include <map>
 
 #include "base/disk_file.h"
 #include "base/paths.h"
@@ -9,10 +10,13 @@
 #include "game_diff.h"
 #include "game_tree.h"
 #include "game_versions.h"
+#include "names_file.h"
 #include "package_check.h"
+#include "package_manifest.h"
 #include "platform/text_encoding.h"
 #include "root_list_plan.h"
 #include "tool_paths.h"
+#include "update/update_manifest.h"
 
 namespace {
 
@@ -80,6 +84,18 @@ bool FitsAsMember(const std::string& member, const std::string& image) {
   return false;
 }
 
+// The names of a names file by their keys, as the manifest takes them.
+bool LoadEntryNames(const std::string& namesFile, std::map<uint32_t, std::string>* names) {
+  std::vector<std::string> lines;
+  std::string error;
+  if (!namesFile.empty() && !LoadNamesFile(namesFile, &lines, &error)) {
+    PrintError(namesFile, error);
+    return false;
+  }
+  for (const std::string& line : lines) names->emplace(UpdateManifest::KeyOfName(line), line);
+  return true;
+}
+
 }  // namespace
 
 int RunPackage(const PackageOptions& options) {
@@ -88,6 +104,8 @@ int RunPackage(const PackageOptions& options) {
     PrintError(options.codec, "unknown codec (store, zlib, lzo or lha)");
     return kExitUsage;
   }
+  std::map<uint32_t, std::string> entryNames;
+  if (!LoadEntryNames(options.namesFile, &entryNames)) return kExitFailure;
   std::string error;
   GameTree oldTree;
   GameTree newTree;
@@ -156,7 +174,9 @@ int RunPackage(const PackageOptions& options) {
     members.insert(members.end(), {rootList, rootData});
   }
   const PackEntryDiff& entries = diff.entries();
-  if (!entries.added.empty() || !entries.changed.empty()) {
+  std::vector<uint32_t> keys = entries.added;
+  keys.insert(keys.end(), entries.changed.begin(), entries.changed.end());
+  if (!keys.empty()) {
     std::string image = diff.update()->Build(&error);
     if (image.empty()) {
       PrintError(patchData, error);
@@ -164,13 +184,20 @@ int RunPackage(const PackageOptions& options) {
     }
     if (!FitsAsMember(patchData, image)) return kExitFailure;
     // The update job only looks for this member; it lists the keys for the publisher.
-    std::vector<uint32_t> keys = entries.added;
-    keys.insert(keys.end(), entries.changed.begin(), entries.changed.end());
     std::vector<std::string> keyLines;
     for (const uint32_t key : keys) keyLines.push_back(KeyListText({key}, 1));
     package.AddBytes(patchList, CrLfLines(keyLines));
     package.AddBytes(patchData, std::move(image));
     members.insert(members.end(), {patchList, patchData});
+  }
+  // Not a listed member: the update job leaves it in the package.
+  if (options.manifest) {
+    std::string text;
+    if (!BuildPackageManifest(newTree, target, roots.names, keys, entryNames, &text, &error)) {
+      PrintError(UpdateManifest::MemberName(target), error);
+      return kExitFailure;
+    }
+    package.AddBytes(UpdateManifest::MemberName(target), std::move(text));
   }
 
   std::string folder;
@@ -195,6 +222,9 @@ int RunPackage(const PackageOptions& options) {
       packageName.c_str(), roots.names.size(), diff.roots().added.size(),
       diff.roots().changed.size(), entries.added.size() + entries.changed.size(),
       entries.added.size(), entries.changed.size());
+  if (options.manifest)
+    std::printf("%s: the manifest of %zu root files and %zu entries\n",
+                UpdateManifest::MemberName(target).c_str(), roots.names.size(), keys.size());
   for (const std::string& carrier : roots.carriers)
     std::printf("listed unchanged to raise its version key: %s\n",
                 GbkToUtf8(carrier.c_str()).c_str());

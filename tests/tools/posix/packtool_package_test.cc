@@ -19,6 +19,7 @@
 #include "pack/pack_list.h"
 #include "pack/pack_writer.h"
 #include "platform/native_names.h"
+#include "platform/sha256.h"
 #include "support/base/temp_dir.h"
 #include "support/pack/merge_packs.h"
 #include "support/platform/child_process.h"
@@ -396,6 +397,7 @@ TEST_F(PackageTest, UsageErrorsExitWithTwo) {
   const RunResult help = Packtool("package --help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("--check"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("--no-manifest"), std::string::npos) << help.out;
 }
 
 // Folders that hold an offline update, and those named by --tool-folder, are no game files.
@@ -464,7 +466,8 @@ TEST_F(PackageTest, CheckAppliesThePackageAndComparesWithNew) {
   WriteTree("new", both.newGame);
   const RunResult passed = Packtool("package old new -o pkg --codec lha --check");
   EXPECT_EQ(passed.code, 0) << passed.err;
-  EXPECT_NE(passed.out.find("check: the updated copy matches new"), std::string::npos)
+  EXPECT_NE(passed.out.find("check: the updated copy matches new and the package's manifest"),
+            std::string::npos)
       << passed.out;
   // OLD itself is left as it was.
   EXPECT_EQ(dir_.Read("old/Run.dad"), "run 124");
@@ -484,6 +487,147 @@ TEST_F(PackageTest, CheckFailsNamingEveryDifference) {
             std::string::npos)
       << failed.err;
   EXPECT_NE(failed.err.find("2 differences"), std::string::npos) << failed.err;
+}
+
+// A manifest record's SHA-256 field for some bytes.
+std::string Sha256Text(const std::string& bytes) {
+  Sha256 hash;
+  hash.Update(bytes.data(), bytes.size());
+  uint8_t digest[Sha256::kDigestSize];
+  return hash.Finish(digest) ? Sha256::HexText(digest) : "(failed)";
+}
+
+std::string KeyText(const char* name) {
+  char key[16];
+  std::snprintf(key, sizeof key, "%08X", PackKeyForName(name));
+  return key;
+}
+
+// The package brings changed root files and a changed and a new entry.
+Tree ManifestGame() {
+  Tree tree = Cases()[3].newGame;
+  tree.pack["data\\c.txt"] = "gamma";
+  return tree;
+}
+
+TEST_F(PackageTest, ManifestDescribesWhatThePackageInstalls) {
+  WriteTree("old", OldGame());
+  WriteTree("new", ManifestGame());
+  dir_.Write("names.txt", "data\\a.txt\r\nunknown\\name.txt\r\n");
+  const RunResult built = Packtool("package old new -o pkg --names names.txt");
+  ASSERT_EQ(built.code, 0) << built.err;
+  EXPECT_NE(built.out.find("Manifest_0125.txt: the manifest of 3 root files and 2 entries"),
+            std::string::npos)
+      << built.out;
+  EXPECT_EQ(dir_.Read("pkg/ManualUpdateFileList.txt").find("Manifest"), std::string::npos);
+
+  const RunResult extracted =
+      Packtool("extract pkg/ManualUpdate_0124_to_0125.mup Manifest_0125.txt -o got");
+  ASSERT_EQ(extracted.code, 0) << extracted.err;
+  // Root files in the root list's order, then the entries by key, named where names.txt names
+  // them.
+  std::vector<std::string> entries = {
+      "E " + KeyText("data\\a.txt") + " 8 " + Sha256Text("alpha v2") + " data\\a.txt\r\n",
+      "E " + KeyText("data\\c.txt") + " 5 " + Sha256Text("gamma") + "\r\n"};
+  if (entries[0].substr(2, 8) > entries[1].substr(2, 8)) std::swap(entries[0], entries[1]);
+  std::string expected = "MendwellManifest 1\r\nVersion 125\r\n";
+  expected += "R 7 " + Sha256Text("run 125") + " Run.dad\r\n";
+  expected += "R 11 " + Sha256Text("updater 125") + " Updater.exe\r\n";
+  expected += "R 10 " + Sha256Text("server=new") + " bin\\Launcher.cfg\r\n";
+  EXPECT_EQ(dir_.Read("got/Manifest_0125.txt"), expected + entries[0] + entries[1]);
+
+  // NEW matches it, read from the package, from a folder holding the package, or from a folder
+  // holding the member itself.
+  for (const char* from : {"pkg/ManualUpdate_0124_to_0125.mup", "pkg", "got"}) {
+    SCOPED_TRACE(from);
+    const RunResult verified = Packtool(std::string("verify-update new ") + from);
+    EXPECT_EQ(verified.code, 0) << verified.err;
+    EXPECT_NE(verified.out.find("3 root files and 2 Patch.dat entries checked; mismatches: 0"),
+              std::string::npos)
+        << verified.out;
+  }
+  // OLD does not.
+  EXPECT_EQ(Packtool("verify-update old pkg").code, 1);
+}
+
+TEST_F(PackageTest, VerifyUpdateListsEveryMismatch) {
+  WriteTree("old", OldGame());
+  WriteTree("new", ManifestGame());
+  ASSERT_EQ(Packtool("package old new -o pkg").code, 0);
+  Tree game = ManifestGame();
+  game.root["Run.dad"] = "run 126";              // same size, other bytes
+  game.root["Updater.exe"] = "updater 125 (b)";  // another size
+  game.root.erase("bin/Launcher.cfg");
+  game.pack["data\\a.txt"] = "alpha v3";
+  game.pack.erase("data\\c.txt");
+  WriteTree("game", game);
+  const std::string before = dir_.Read("game/Patch.dat");
+
+  const RunResult verified = Packtool("verify-update game pkg");
+  EXPECT_EQ(verified.code, 1);
+  const std::string prefix = "packtool: verify-update: ";
+  const std::string mismatches[] = {
+      "root file Run.dad: its SHA-256 differs",
+      "root file Updater.exe: 15 bytes, the manifest says 11",
+      "missing root file bin\\Launcher.cfg",
+      "entry " + KeyText("data\\a.txt") + ": its SHA-256 differs",
+      "missing entry " + KeyText("data\\c.txt"),
+  };
+  for (const std::string& line : mismatches)
+    EXPECT_NE(verified.err.find(prefix + line + "\n"), std::string::npos) << verified.err;
+  EXPECT_NE(verified.out.find("mismatches: 5"), std::string::npos) << verified.out;
+  EXPECT_EQ(dir_.Read("game/Run.dad"), "run 126");
+  EXPECT_EQ(dir_.Read("game/Patch.dat"), before);
+
+  fs::remove(dir_.path() + "/game/Patch.dat");
+  const RunResult noPack = Packtool("verify-update game pkg");
+  EXPECT_EQ(noPack.code, 1);
+  EXPECT_NE(noPack.err.find("missing Patch.dat"), std::string::npos) << noPack.err;
+  EXPECT_NE(noPack.err.find("missing entry " + KeyText("data\\a.txt")), std::string::npos);
+}
+
+TEST_F(PackageTest, NoManifestLeavesTheMemberOut) {
+  WriteTree("old", OldGame());
+  WriteTree("new", ManifestGame());
+  const RunResult built = Packtool("package old new -o pkg --no-manifest --check");
+  ASSERT_EQ(built.code, 0) << built.err;
+  EXPECT_EQ(built.out.find("Manifest_"), std::string::npos) << built.out;
+  EXPECT_NE(Packtool("extract pkg/ManualUpdate_0124_to_0125.mup Manifest_0125.txt -o got").code, 0);
+  const RunResult verified = Packtool("verify-update new pkg");
+  EXPECT_EQ(verified.code, 2);
+  EXPECT_NE(verified.err.find("has no Manifest_0125.txt"), std::string::npos) << verified.err;
+}
+
+TEST_F(PackageTest, VerifyUpdateRefusesWhatItCannotRead) {
+  WriteTree("new", NewGame());
+  dir_.Write("bad/Manifest_0125.txt", "MendwellManifest 1\r\nVersion 125\r\nR 3 abc x\r\n");
+  dir_.Write("other/Manifest_0125.txt", "MendwellManifest 1\r\nVersion 126\r\n");
+  dir_.Write("two/Manifest_0125.txt", "MendwellManifest 1\r\nVersion 125\r\n");
+  dir_.Write("two/Manifest_0126.txt", "MendwellManifest 1\r\nVersion 126\r\n");
+  dir_.Write("renamed.mup", "not even a pack");
+  struct Refusal {
+    const char* args;
+    const char* error;
+  };
+  const Refusal refusals[] = {
+      {"verify-update new", "TOOL_FOLDER_OR_MUP is required"},
+      {"verify-update nowhere bad", "nowhere: not a folder"},
+      {"verify-update new nothing", "nothing: no such file or folder"},
+      {"verify-update new new", "holds no Manifest_NNNN.txt and no update package"},
+      {"verify-update new bad", "Manifest_0125.txt, line 3: a bad SHA-256"},
+      {"verify-update new other", "Manifest_0125.txt is for version 126"},
+      {"verify-update new two", "holds Manifest_012"},
+      {"verify-update new renamed.mup", "its version is unknown"},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.args);
+    const RunResult run = Packtool(refusal.args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find(refusal.error), std::string::npos) << run.err;
+  }
+  const RunResult help = Packtool("verify-update --help");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("2 bad usage"), std::string::npos) << help.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(TreePairs, PackagePairTest, ::testing::ValuesIn(Cases()),

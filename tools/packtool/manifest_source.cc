@@ -1,0 +1,162 @@
+#include "manifest_source.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "entry_scanner.h"
+#include "pack/pack_file.h"
+#include "platform/env.h"
+#include "tool_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Command-line paths are UTF-8 on every system (see NativeArguments); the library's narrow paths
+// would use the ANSI code page on Windows.
+fs::path PathOf(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const fs::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
+// The number between `prefix` and `suffix` of a name made of just those: at most 9 digits.
+bool NumberBetween(const std::string& name, const std::string& prefix, const std::string& suffix,
+                   int32_t* number) {
+  if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
+  const std::string digits =
+      name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  if (digits.size() > 9) return false;
+  *number = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+    *number = *number * 10 + (c - '0');
+  }
+  return true;
+}
+
+// The target version of a package file's name "ManualUpdate_NNNN_to_MMMM.mup".
+bool PackageTarget(const std::string& fileName, int32_t* target) {
+  const size_t to = fileName.find("_to_");
+  int32_t from = 0;
+  return to != std::string::npos &&
+         NumberBetween(fileName.substr(0, to) + ".mup", "ManualUpdate_", ".mup", &from) &&
+         NumberBetween(fileName.substr(to), "_to_", ".mup", target);
+}
+
+bool Parse(const std::string& text, int32_t version, const std::string& source,
+           UpdateManifest* manifest, std::string* error) {
+  size_t line = 0;
+  const UpdateManifest::ReadResult result = manifest->Read(text.data(), text.size(), &line);
+  if (result != UpdateManifest::ReadResult::kOk) {
+    *error = source + (line > 0 ? ", line " + std::to_string(line) : "") + ": " +
+             UpdateManifest::Describe(result);
+    return false;
+  }
+  if (manifest->version() != version) {
+    *error = source + " is for version " + std::to_string(manifest->version());
+    return false;
+  }
+  return true;
+}
+
+bool ReadFromPackage(const std::string& packageArg, UpdateManifest* manifest, std::string* source,
+                     std::string* error) {
+  const std::string fileName = Utf8Of(PathOf(packageArg).filename());
+  int32_t target = 0;
+  if (!PackageTarget(fileName, &target)) {
+    *error = packageArg + ": not named ManualUpdate_NNNN_to_MMMM.mup, so its version is unknown";
+    return false;
+  }
+  const std::string member = UpdateManifest::MemberName(target);
+  *source = fileName + ", member " + member;
+  std::string libraryName;
+  if (!ToLibraryName(packageArg, &libraryName, error)) return false;
+  PackFile pack;
+  if (!pack.Open(libraryName.c_str())) {
+    *error = packageArg + ": cannot be opened as a pack";
+    return false;
+  }
+  PackIndexEntry entry{};
+  if (!pack.FindKey(UpdateManifest::KeyOfName(member), &entry)) {
+    *error = packageArg + ": has no " + member + " (made with --no-manifest?)";
+    return false;
+  }
+  if (entry.length > UpdateManifest::kMaxTextBytes) {
+    *error = *source + ": " + UpdateManifest::Describe(UpdateManifest::ReadResult::kTooLarge);
+    return false;
+  }
+  EntryScanner scanner(pack);
+  std::string text;
+  if (!scanner.ReadTable(entry, error) || !scanner.Decode(&text, error)) {
+    *error = *source + ": " + *error;
+    return false;
+  }
+  return Parse(text, target, *source, manifest, error);
+}
+
+bool ReadFile(const std::string& folderArg, const std::string& fileName, std::string* text,
+              std::string* error) {
+  std::string libraryName;
+  if (!ToLibraryNameBelow(folderArg, fileName, &libraryName, error)) return false;
+  std::unique_ptr<PlatformFile> file = CurrentEnv()->OpenRead(SystemPath(libraryName).c_str());
+  if (file == nullptr) {
+    *error = fileName + ": cannot open the file";
+    return false;
+  }
+  // One byte past the limit tells a text that is too long.
+  std::vector<char> chunk(1 << 16);
+  for (int32_t got; text->size() <= UpdateManifest::kMaxTextBytes &&
+                    (got = file->Read(chunk.data(), static_cast<int32_t>(chunk.size()))) > 0;)
+    text->append(chunk.data(), static_cast<size_t>(got));
+  return true;
+}
+
+}  // namespace
+
+bool LoadManifest(const std::string& arg, UpdateManifest* manifest, std::string* source,
+                  std::string* error) {
+  std::error_code failure;
+  const fs::path path = PathOf(arg);
+  if (!fs::is_directory(path, failure)) {
+    if (!fs::exists(path, failure)) {
+      *error = arg + ": no such file or folder";
+      return false;
+    }
+    return ReadFromPackage(arg, manifest, source, error);
+  }
+  std::vector<std::string> manifests;
+  std::vector<std::string> packages;
+  for (fs::directory_iterator it(path, failure), end; !failure && it != end;
+       it.increment(failure)) {
+    const std::string name = Utf8Of(it->path().filename());
+    int32_t number = 0;
+    if (NumberBetween(name, "Manifest_", ".txt", &number)) manifests.push_back(name);
+    if (PackageTarget(name, &number)) packages.push_back(name);
+  }
+  if (failure) {
+    *error = arg + ": cannot read the folder: " + failure.message();
+    return false;
+  }
+  const std::vector<std::string>& found = manifests.empty() ? packages : manifests;
+  if (found.empty()) {
+    *error = arg + ": holds no Manifest_NNNN.txt and no update package";
+    return false;
+  }
+  if (found.size() > 1) {
+    *error = arg + ": holds " + found[0] + " and " + found[1] + "; name the package to read";
+    return false;
+  }
+  if (manifests.empty()) return ReadFromPackage(Utf8Of(path / found[0]), manifest, source, error);
+  int32_t version = 0;
+  NumberBetween(found[0], "Manifest_", ".txt", &version);
+  *source = found[0];
+  std::string text;
+  return ReadFile(arg, found[0], &text, error) && Parse(text, version, *source, manifest, error);
+}
