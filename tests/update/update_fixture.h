@@ -80,6 +80,21 @@ class UpdateTest : public ::testing::Test {
     return {};
   }
 
+  // The end of an update a stage stopped: the stage's box (`message`, UTF-8), then the failure
+  // box, and a game root as it was before.
+  void ExpectFailedWithRootAsBefore(const std::string& message, const GameFolder::Tree& before) {
+    EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kFailed);
+    EXPECT_EQ(ui_.boxes, (std::vector<std::string>{Gbk(message), Gbk("更新失败！")}));
+    EXPECT_EQ(game_.Snapshot(), before);
+    EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
+  }
+  // The end of an update that succeeded: the success box alone.
+  void ExpectSucceeded() {
+    EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kSucceeded);
+    EXPECT_EQ(ui_.boxes, std::vector<std::string>{Gbk("更新成功！")});
+    EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
+  }
+
   GameFolder game_;
   SleepRecordingEnv env_;
   ScopedEnv scopedEnv_;

@@ -99,18 +99,11 @@ TEST_P(ManifestCheckTest, InstallsOnlyWhatTheManifestSays) {
 
   EXPECT_EQ(RunUpdate(), c.code);
   env_.afterRename = nullptr;
+  if (c.code != 0) return ExpectFailedWithRootAsBefore(c.message, before);
+  ExpectSucceeded();
   const Tree after = game_.Snapshot();
-  EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
   const bool checked = std::find(ui_.events.begin(), ui_.events.end(),
                                  Status("正在校验更新后的文件...")) != ui_.events.end();
-  if (c.code != 0) {
-    EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kFailed);
-    EXPECT_EQ(ui_.boxes, (std::vector<std::string>{Gbk(c.message), Gbk("更新失败！")}));
-    EXPECT_EQ(after, before);
-    return;
-  }
-  EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kSucceeded);
-  EXPECT_EQ(ui_.boxes, std::vector<std::string>{Gbk("更新成功！")});
   EXPECT_EQ(checked, !manifest.empty());
   // The bar only moves forward and ends full.
   ASSERT_FALSE(ui_.positions.empty());

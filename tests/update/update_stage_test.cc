@@ -45,16 +45,9 @@ TEST_P(StageCodeTest, ShowsItsBoxAndPassesTheUpdateCodeOn) {
 
   EXPECT_EQ(RunUpdate(), c.code);
   ClearFaults();
+  if (c.code != 0) return ExpectFailedWithRootAsBefore(c.message, before);
+  ExpectSucceeded();
   const Tree after = game_.Snapshot();
-  EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
-  if (c.code != 0) {
-    EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kFailed);
-    EXPECT_EQ(ui_.boxes, (std::vector<std::string>{Gbk(c.message), Gbk("更新失败！")}));
-    EXPECT_EQ(after, before);
-    return;
-  }
-  EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kSucceeded);
-  EXPECT_EQ(ui_.boxes, std::vector<std::string>{Gbk("更新成功！")});
   Tree expected = before;
   for (const auto& [name, bytes] : c.written) expected[name] = bytes;
   const std::string patch = game_.dir().path() + "/Patch.dat";
