@@ -91,6 +91,9 @@ class Env {
   // (callers then copy instead), and when the disk reports that the name could not be made
   // durable.
   virtual bool HardLink(const char* /*existing*/, const char* /*link*/) { return false; }
+  // The number of names a plain file has (1 when no other name shares its contents), following no
+  // link in the last component; -1 when the system will not tell or there is no such file.
+  virtual int32_t LinkCount(const char* /*path*/) { return -1; }
   // The bytes the caller may still write on the volume that holds `path` (a file or a folder),
   // or -1 when the system will not tell.
   virtual int64_t FreeSpace(const char* /*path*/) { return -1; }

@@ -27,6 +27,7 @@ class EnvWrapper : public Env {
   bool HardLink(const char* existing, const char* link) override {
     return target_->HardLink(existing, link);
   }
+  int32_t LinkCount(const char* path) override { return target_->LinkCount(path); }
   int64_t FreeSpace(const char* path) override { return target_->FreeSpace(path); }
   bool GetCurrentDir(std::string* out) override { return target_->GetCurrentDir(out); }
   bool SetCurrentDir(const char* path) override { return target_->SetCurrentDir(path); }

@@ -130,6 +130,18 @@ bool MemEnv::HardLink(const char* existing, const char* link) {
   return true;
 }
 
+int32_t MemEnv::LinkCount(const char* path) {
+  std::lock_guard<std::mutex> lock(store_->mutex);
+  MemPath parsed;
+  if (!store_->Parse(path, &parsed)) return -1;
+  MemNamespace::File* entry = store_->live.FindFile(parsed);
+  if (entry == nullptr) return -1;
+  const std::shared_ptr<MemFileContents> contents = entry->contents;
+  int32_t names = 0;
+  store_->live.ForEachFile([&](MemNamespace::File& file) { names += file.contents == contents; });
+  return names;
+}
+
 int64_t MemEnv::FreeSpace(const char*) { return freeSpace_.load(); }
 
 bool MemEnv::GetCurrentDir(std::string* out) {

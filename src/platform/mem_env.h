@@ -51,6 +51,7 @@ class MemEnv final : public Env {
   bool RenameReplace(const char* from, const char* to) override;
   // The link shares the contents, as a second name of one file does on the disk.
   bool HardLink(const char* existing, const char* link) override;
+  int32_t LinkCount(const char* path) override;
   // What SetFreeSpace gave (unlimited at start), whatever the path.
   int64_t FreeSpace(const char* path) override;
   // Gives "C:\" followed by the folder names.

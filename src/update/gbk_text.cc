@@ -44,3 +44,14 @@ void EscapeControlBytes(const char* text, char* out, size_t outSize) {
   }
   out[used] = '\0';
 }
+
+std::string KeepGbkTail(const std::string& text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  constexpr char kEllipsis[] = "...";
+  const size_t room = maxBytes < sizeof kEllipsis ? 0 : maxBytes - (sizeof kEllipsis - 1);
+  // Characters are told apart from the start: a second byte may look like a lead byte.
+  size_t start = 0;
+  while (start < text.size() && text.size() - start > room)
+    start += IsGbkLeadByte(text[start]) && start + 1 < text.size() ? 2 : 1;
+  return kEllipsis + text.substr(start);
+}

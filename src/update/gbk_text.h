@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 
 // A text cut to a byte limit may end in the first byte of a GBK character whose second byte was
 // cut off; that byte is removed, so that nothing stray is shown after the cut.
@@ -10,3 +11,7 @@ void DropBrokenGbkTail(char* text);
 // carriage return in it stays readable on one line. Stops before an escape or a character that
 // would not fit whole.
 void EscapeControlBytes(const char* text, char* out, size_t outSize);
+
+// A GBK text of at most maxBytes bytes (at least 4): the text itself when it fits, otherwise "..."
+// and as much of its end as fits, starting at a whole character.
+std::string KeepGbkTail(const std::string& text, size_t maxBytes);

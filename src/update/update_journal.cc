@@ -7,20 +7,27 @@
 #include "base/file_replacement.h"
 #include "base/mem_block.h"
 #include "pack/pack_merger.h"
+#include "update/folder_name.h"
 #include "update/relative_name.h"
+#include "update/sealed_line.h"
 
 namespace {
 
 // Version 1 journals were committed before their versions were written; version 2 ones after.
-constexpr char kHeaderTag[] = "MWJOURNAL2";
-constexpr char kLegacyHeaderTag[] = "MWJOURNAL1";
+// Both lived in the tool folder and had no checksums. Version 3 ones live in the game root, name
+// the version the game had before, and seal every line.
+constexpr char kHeaderTag[] = "MWJOURNAL3";
+constexpr const char* kLegacyHeaderTags[] = {"MWJOURNAL1", "MWJOURNAL2"};
+constexpr size_t kTagLength = sizeof kHeaderTag - 1;
 constexpr char kCommitLine[] = "C";
 constexpr char kLinkProbe[] = "link.probe";
+constexpr char kWriteProbeSuffix[] = ".probe";
 constexpr char kKeptSuffix[] = ".kept";
 constexpr int32_t kCopyChunk = 1 << 16;
-// Far more than 10,000 steps of the longest names: anything longer is no journal of ours.
-constexpr int64_t kMaxJournalBytes = 64 << 20;
-constexpr int kMaxSlot = 1 << 20;
+// Far more than the most steps of the longest names: anything longer is no journal of ours.
+constexpr int64_t kMaxJournalBytes = 48 << 20;
+// A roll-back tells how far it is after this many steps.
+constexpr size_t kProgressEvery = 256;
 
 bool FileThere(const char* path) { return CurrentEnv()->OpenRead(path) != nullptr; }
 
@@ -73,36 +80,56 @@ bool SameContents(const char* a, const char* b) {
 
 }  // namespace
 
-UpdateJournal::UpdateJournal(const UpdateFolders& folders)
-    : folders_(folders),
-      folder_(folders.ToolFile(kFolderName)),
-      path_(folder_ + "\\" + kFileName) {}
+UpdateJournal::UpdateJournal(const UpdateFolders& folders, Place place)
+    : folders_(folders), place_(place) {
+  if (place == Place::kGame) {
+    folder_ = folders.GameFile(kFolderName);
+    shownName_ = std::string(kFolderName) + "\\" + kFileName;
+  } else {
+    folder_ = folders.ToolFile(kLegacyFolderName);
+    shownName_ = LastComponent(folders.toolFolder()) + "\\" + kLegacyFolderName + "\\" + kFileName;
+  }
+  path_ = folder_ + "\\" + kFileName;
+}
 
 bool UpdateJournal::Exists() { return NameTaken(path_); }
+
+void UpdateJournal::ClearLeftovers() {
+  Env* env = CurrentEnv();
+  // Nothing is removed through a link someone put under the folder's name.
+  if (Exists() || env->KindOf(folder_.c_str()) != NameKind::kFolder) return;
+  env->RemoveFile((path_ + FileReplacement::kDefaultSuffix).c_str());
+  env->RemoveFile((folder_ + "\\" + kLinkProbe).c_str());
+  env->RemoveFolder(folder_.c_str());
+}
 
 std::string UpdateJournal::SlotPath(int slot) const {
   return folder_ + "\\" + std::to_string(slot) + kKeptSuffix;
 }
 
-bool UpdateJournal::Begin(const Versions& versions) {
+bool UpdateJournal::Begin(const Versions& versions, int32_t installed) {
   versions_ = versions;
+  installedBefore_ = installed;
+  headerVersion_ = 3;
   steps_.clear();
   committed_ = false;
-  legacy_ = false;
   failedName_.clear();
+  failure_ = Failure::kNone;
   file_.reset();
+  if (place_ != Place::kGame) return false;
   Env* env = CurrentEnv();
   // The kept files and the journal go into a folder of the update's own, never through a link
   // (or anything else) someone put under its name.
   env->CreateFolder(folder_.c_str());
   if (env->KindOf(folder_.c_str()) != NameKind::kFolder) return false;
-  char header[96];
-  const int length =
-      std::snprintf(header, sizeof header, "%s %d %d %d %d\n", kHeaderTag, versions.version,
-                    versions.appeVer, versions.toolVer, versions.rootVer);
+  char header[128];
+  std::snprintf(header, sizeof header, "%s %d %d %d %d %d", kHeaderTag, versions.version,
+                versions.appeVer, versions.toolVer, versions.rootVer, installed);
+  const std::string sealed = SealLine(header);
+  const auto length = static_cast<int32_t>(sealed.size());
   // The header comes into being whole and durable, or not at all.
   FileReplacement replacement;
-  if (replacement.Create(path_.c_str()) && replacement.Write(header, length) &&
+  if (replacement.Create(path_.c_str()) && replacement.Write(sealed.data(), length) &&
       replacement.Commit()) {
     file_ = env->OpenAlways(path_.c_str());
     if (file_ != nullptr && file_->Seek(0, 2) == length) return true;
@@ -115,11 +142,11 @@ bool UpdateJournal::Begin(const Versions& versions) {
   return false;
 }
 
-bool UpdateJournal::AppendLine(const std::string& line) {
+bool UpdateJournal::AppendLine(const std::string& text) {
   if (file_ == nullptr) return false;
-  const std::string text = line + "\n";
-  const auto length = static_cast<int32_t>(text.size());
-  if (file_->Write(text.data(), length) == length && file_->Flush()) return true;
+  const std::string line = SealLine(text);
+  const auto length = static_cast<int32_t>(line.size());
+  if (file_->Write(line.data(), length) == length && file_->Flush()) return true;
   // A journal that may have lost a line records nothing more.
   file_.reset();
   return false;
@@ -130,7 +157,9 @@ bool UpdateJournal::KeepFile(const char* name) { return Keep(name, false); }
 bool UpdateJournal::KeepPack(const char* name) { return Keep(name, true); }
 
 bool UpdateJournal::Keep(const char* name, bool pack) {
-  if (name == nullptr || !IsContainedRelativeName(name)) return false;
+  if (name == nullptr || NameIsForeign(name)) return false;
+  // A record longer than any update takes would be refused by the next start.
+  if (steps_.size() >= static_cast<size_t>(kMaxSteps)) return false;
   const int slot = static_cast<int>(steps_.size());
   const std::string path = GamePath(name);
   const bool existed = FileThere(path.c_str());
@@ -183,6 +212,26 @@ bool UpdateJournal::Commit() {
   return true;
 }
 
+void UpdateJournal::MakeGameFolders(const std::string& name) {
+  const std::vector<std::string> parts = Components(name);
+  std::string folder;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    folder += (i == 0 ? "" : "\\") + parts[i];
+    const std::string path = GamePath(folder);
+    if (CurrentEnv()->KindOf(path.c_str()) == NameKind::kNone)
+      CurrentEnv()->CreateFolder(path.c_str());
+  }
+}
+
+bool UpdateJournal::MayWriteBeside(const std::string& path) {
+  Env* env = CurrentEnv();
+  const std::string probe = path + kWriteProbeSuffix;
+  if (NameTaken(probe)) return true;
+  if (env->Create(probe.c_str()) == nullptr) return false;
+  env->RemoveFile(probe.c_str());
+  return true;
+}
+
 bool UpdateJournal::Restore(const Step& step) {
   Env* env = CurrentEnv();
   const std::string path = GamePath(step.name);
@@ -198,43 +247,88 @@ bool UpdateJournal::Restore(const Step& step) {
   env->SetNormalAttributes(path.c_str());
   if (env->RenameReplace(kept.c_str(), path.c_str())) return true;
   // A step the last run may not have taken: a file that is still the kept one needs nothing.
-  return step.change == Change::kUnknown && SameContents(kept.c_str(), path.c_str());
+  if (step.change == Change::kUnknown && SameContents(kept.c_str(), path.c_str())) return true;
+  // The player may have deleted the folder the file lived in since: it is made again.
+  MakeGameFolders(step.name);
+  return env->RenameReplace(kept.c_str(), path.c_str());
 }
 
-bool UpdateJournal::RollBack() {
+bool UpdateJournal::RollBack(const std::function<void(size_t done, size_t total)>& progress) {
   failedName_.clear();
+  failure_ = Failure::kNone;
+  size_t done = 0;
   for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
-    if (!Restore(*step) && failedName_.empty()) failedName_ = step->name;
+    if (!Restore(*step) && failedName_.empty()) {
+      failedName_ = step->name;
+      // A folder this account may not write is no program holding the file: closing programs
+      // would not help.
+      const bool rights =
+          !MayWriteBeside(GamePath(step->name)) || !MayWriteBeside(SlotPath(step->slot));
+      failure_ = rights ? Failure::kNoRights : Failure::kHeld;
+    }
+    if (progress && ++done % kProgressEvery == 0) progress(done, steps_.size());
   }
+  if (progress) progress(steps_.size(), steps_.size());
   return failedName_.empty();
 }
 
-void UpdateJournal::Finish() {
+bool UpdateJournal::Finish() {
   Env* env = CurrentEnv();
   file_.reset();
-  for (const Step& step : steps_) env->RemoveFile(SlotPath(step.slot).c_str());
-  env->RemoveFile((folder_ + "\\" + kLinkProbe).c_str());
-  // The journal goes last: until then a new start can still finish what is left.
+  bool cleared = true;
+  for (const Step& step : steps_) {
+    const std::string kept = SlotPath(step.slot);
+    if (!env->RemoveFile(kept.c_str()) && NameTaken(kept)) cleared = false;
+  }
+  const std::string probe = folder_ + "\\" + kLinkProbe;
+  if (!env->RemoveFile(probe.c_str()) && NameTaken(probe)) cleared = false;
+  // The journal goes last, and only once nothing else of it is left in the game root: until then
+  // a new start can still finish what is left.
+  if (!cleared) return false;
   env->RemoveFile(path_.c_str());
   env->RemoveFolder(folder_.c_str());
   steps_.clear();
   committed_ = false;
+  return true;
+}
+
+bool UpdateJournal::MayHaveChanged(const char* name) const {
+  const std::vector<std::string> wanted = FoldedComponents(name);
+  for (const Step& step : steps_) {
+    // A step whose kept file has been put back already changes nothing any more.
+    if (step.change != Change::kNone && FoldedComponents(step.name) == wanted &&
+        (!step.existed || NameTaken(SlotPath(step.slot))))
+      return true;
+  }
+  return false;
+}
+
+bool UpdateJournal::NameIsForeign(const std::string& name) const {
+  // A step must stay inside the game root and out of the journal's own folder.
+  if (!IsContainedRelativeName(name.c_str())) return true;
+  std::vector<std::string> own = FoldedComponents(kFolderName);
+  if (place_ == Place::kLegacyTool) {
+    own = FoldedComponents(LastComponent(folders_.toolFolder()));
+    for (std::string& part : FoldedComponents(kLegacyFolderName)) own.push_back(std::move(part));
+  }
+  return MayLeadInto(FoldedComponents(name), own);
 }
 
 UpdateJournal::LoadResult UpdateJournal::Load() {
   file_.reset();
   steps_.clear();
   committed_ = false;
-  legacy_ = false;
   failedName_.clear();
+  failure_ = Failure::kNone;
   Env* env = CurrentEnv();
-  // The journal is made as a plain file in a folder the update made: anything else, a link above
-  // all, was put there by someone else (and a FIFO would never answer a read).
+  // The journal is made as a plain file of one name in a folder the update made: anything else,
+  // a link above all, was put there by someone else (and a FIFO would never answer a read).
   const NameKind folderKind = env->KindOf(folder_.c_str());
   const NameKind fileKind = env->KindOf(path_.c_str());
   // A name that was there a moment ago and now cannot be told: nothing is known of it.
   if (folderKind == NameKind::kNone || fileKind == NameKind::kNone) return LoadResult::kUnreadable;
   if (folderKind != NameKind::kFolder || fileKind != NameKind::kFile) return LoadResult::kForeign;
+  if (env->LinkCount(path_.c_str()) > 1) return LoadResult::kForeign;
   std::unique_ptr<PlatformFile> in = env->OpenRead(path_.c_str());
   if (in == nullptr) return LoadResult::kUnreadable;
   const int64_t size = in->Size();
@@ -248,38 +342,69 @@ UpdateJournal::LoadResult UpdateJournal::Load() {
     got += n;
   }
   if (got < size) return LoadResult::kUnreadable;
+  const bool sealed = place_ == Place::kGame;
   size_t start = 0;
   bool header = true;
   // Only whole lines count: a line cut short by the end of the process was a step not taken.
   for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-    const std::string line = text.substr(start, end - start);
+    std::string line = text.substr(start, end - start);
     start = end + 1;
-    if (header) {
-      static_assert(sizeof kHeaderTag == sizeof kLegacyHeaderTag);
-      const size_t tag = sizeof kHeaderTag - 1;
-      const char* p = line.c_str() + tag;
-      int64_t numbers[4];
-      legacy_ = line.compare(0, tag, kLegacyHeaderTag) == 0;
-      if (!legacy_ && line.compare(0, tag, kHeaderTag) != 0) return LoadResult::kForeign;
-      for (int64_t& number : numbers) {
-        if (!SkipBlank(&p) || !ParseNumber(&p, &number)) return LoadResult::kForeign;
+    if (sealed) {
+      std::string_view opened;
+      if (!OpenSealedLine(line, &opened)) {
+        // The last line may be one a power cut tore: its step was never taken. One with more
+        // after it was written whole once.
+        if (start >= text.size()) break;
+        return header ? LoadResult::kForeign : LoadResult::kDamaged;
       }
-      if (*p != '\0') return LoadResult::kForeign;
-      versions_ = Versions{static_cast<int32_t>(numbers[0]), static_cast<int32_t>(numbers[1]),
-                           static_cast<int32_t>(numbers[2]), static_cast<int32_t>(numbers[3])};
+      line = std::string(opened);
+    }
+    if (header) {
+      if (!ParseHeader(line)) return LoadResult::kForeign;
       header = false;
       continue;
     }
-    // Anything after a line that makes no sense was never acted on either.
-    if (!ParseLine(line)) break;
+    const LineResult result = ParseLine(line);
+    if (result == LineResult::kForeign) return LoadResult::kForeign;
+    // Anything after an unsealed line that makes no sense was never acted on either.
+    if (result == LineResult::kEnd) {
+      if (sealed) return LoadResult::kForeign;
+      break;
+    }
   }
   return header ? LoadResult::kForeign : LoadResult::kLoaded;
 }
 
-bool UpdateJournal::ParseLine(const std::string& line) {
+bool UpdateJournal::ParseHeader(const std::string& line) {
+  if (line.size() < kTagLength) return false;
+  const char* p = line.c_str() + kTagLength;
+  if (place_ == Place::kGame) {
+    if (line.compare(0, kTagLength, kHeaderTag) != 0) return false;
+    headerVersion_ = 3;
+  } else {
+    headerVersion_ = 0;
+    for (int v = 0; v < 2; ++v) {
+      if (line.compare(0, kTagLength, kLegacyHeaderTags[v]) == 0) headerVersion_ = v + 1;
+    }
+    if (headerVersion_ == 0) return false;
+  }
+  int64_t numbers[5] = {0, 0, 0, 0, 0};
+  const int count = headerVersion_ == 3 ? 5 : 4;
+  for (int i = 0; i < count; ++i) {
+    if (!SkipBlank(&p) || !ParseNumber(&p, &numbers[i])) return false;
+  }
+  if (*p != '\0') return false;
+  versions_ = Versions{static_cast<int32_t>(numbers[0]), static_cast<int32_t>(numbers[1]),
+                       static_cast<int32_t>(numbers[2]), static_cast<int32_t>(numbers[3])};
+  // A package raises "Update Version" by one: so did every update of the earlier versions.
+  installedBefore_ = headerVersion_ == 3 ? static_cast<int32_t>(numbers[4]) : versions_.version - 1;
+  return true;
+}
+
+UpdateJournal::LineResult UpdateJournal::ParseLine(const std::string& line) {
   if (line == kCommitLine) {
     committed_ = true;
-    return true;
+    return LineResult::kTaken;
   }
   const char* p = line.c_str();
   int64_t slot = 0;
@@ -288,20 +413,22 @@ bool UpdateJournal::ParseLine(const std::string& line) {
     p += 2;
     if (!ParseNumber(&p, &slot) || *p != '\0' || slot < 0 ||
         slot >= static_cast<int64_t>(steps_.size()))
-      return false;
+      return LineResult::kEnd;
     steps_[static_cast<size_t>(slot)].change = Change::kDone;
-    return true;
+    return LineResult::kTaken;
   }
   const bool pack = line.compare(0, 2, "P ") == 0;
-  if (!pack && line.compare(0, 2, "F ") != 0) return false;
+  if (!pack && line.compare(0, 2, "F ") != 0) return LineResult::kEnd;
   p += 2;
   if (!ParseNumber(&p, &slot) || !SkipBlank(&p) || !ParseNumber(&p, &existed) || !SkipBlank(&p))
-    return false;
-  // Steps are numbered from 0 in order; a name must stay inside the game root.
-  if (slot != static_cast<int64_t>(steps_.size()) || slot >= kMaxSlot ||
-      (existed != 0 && existed != 1) || !IsContainedRelativeName(p))
-    return false;
+    return LineResult::kEnd;
+  // Steps are numbered from 0 in order.
+  if (slot != static_cast<int64_t>(steps_.size()) || (existed != 0 && existed != 1))
+    return LineResult::kEnd;
+  // No update takes that many steps, nor names a file outside the game or in the journal's
+  // folder: such a record was put there by someone else.
+  if (slot >= kMaxSteps || NameIsForeign(p)) return LineResult::kForeign;
   // Whether its change happened is told by a done line, if one follows.
   steps_.push_back(Step{static_cast<int>(slot), existed == 1, pack, Change::kUnknown, p});
-  return true;
+  return LineResult::kTaken;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,20 +8,29 @@
 #include "platform/env.h"
 #include "update/update_folders.h"
 
-// The record that makes an update all-or-nothing. It lives in a folder of its own inside the
-// tool's folder ("UpdateBackup", beside nothing the clean-up deletes): the journal file and the
-// game files kept aside before they are replaced, each under the number of its step. Every step
-// is written and forced to the disk before it is taken, and marked done once its change has
-// happened, so that after a failure, or on the next start after the process died, the game root
-// can be put back exactly as it was. Once the commit line is written the update is complete.
+// The record that makes an update all-or-nothing. It belongs to the game, not to the tool folder
+// the update was started from: it lives in a folder of its own in the game root ("MendwellRecord")
+// with the game files kept aside before they are replaced, each under the number of its step, so
+// that every start of the tool, from any tool folder, finds an update that did not finish while it
+// holds the game's lock. Every step is written and forced to the disk before it is taken, and
+// marked done once its change has happened; the commit line comes last. Every line carries a
+// checksum: a line torn by a power cut, or damaged since, is recognised and never acted on.
+//
+// Earlier versions of the tool kept the record in the tool folder ("UpdateBackup"); such a record
+// is still read (Place::kLegacyTool) and finished, never written.
 //
 // Game files are named relative to the game root and resolved against the folders fixed when the
 // update started, never against the current directory. Names read back from a journal are
 // checked: nothing outside the game root and the journal's own folder is ever touched.
 class UpdateJournal {
  public:
-  static constexpr const char* kFolderName = "UpdateBackup";
+  static constexpr const char* kFolderName = "MendwellRecord";
+  static constexpr const char* kLegacyFolderName = "UpdateBackup";
   static constexpr const char* kFileName = "Journal.txt";
+  // Real updates take a few thousand steps; a record of more is no record of ours.
+  static constexpr int kMaxSteps = 1 << 17;
+
+  enum class Place { kGame, kLegacyTool };
 
   // The version numbers the update writes when complete (as the worker's fields: only those
   // above 0 are written).
@@ -32,18 +42,22 @@ class UpdateJournal {
   };
 
   // The journal of an update in these folders; they must outlive it.
-  explicit UpdateJournal(const UpdateFolders& folders);
+  explicit UpdateJournal(const UpdateFolders& folders, Place place = Place::kGame);
   ~UpdateJournal() = default;
   UpdateJournal(const UpdateJournal&) = delete;
   UpdateJournal& operator=(const UpdateJournal&) = delete;
 
-  // True when a journal lies in the tool folder: an update did not finish.
+  // True when a journal lies in its place: an update did not finish.
   bool Exists();
+  // Without a journal, removes what a start of one may have left in its folder (the header's
+  // temporary file, the link probe) and the folder itself, so that the game root is as it was.
+  void ClearLeftovers();
 
-  // Starts a journal for an update that will write `versions`: the folder is made (or emptied of
-  // what an earlier journal left) and the header written durably. False when that fails; nothing
-  // in the game root has changed then.
-  bool Begin(const Versions& versions);
+  // Starts a journal for an update of a game at "Update Version" `installed` that will write
+  // `versions`: the folder is made (or emptied of what an earlier journal left) and the header
+  // written durably. False when that fails; nothing in the game root has changed then. Only in
+  // the game's place.
+  bool Begin(const Versions& versions, int32_t installed);
   // True when a game file can be kept aside as a second name of itself (no copy, no room taken);
   // asked of `name`, a file of the game root. Only after Begin.
   bool KeepsByLinking(const char* name);
@@ -59,29 +73,48 @@ class UpdateJournal {
   // Records that the update is complete.
   bool Commit();
   // Puts back every file that changed and removes every file the update created (with the
-  // temporary files a write left behind), newest step first. False when some file could not be
-  // put back (failedName() names it); the journal then stays for another attempt.
-  bool RollBack();
-  // Removes what was kept, the journal and its folder: the update is over, whichever way.
-  void Finish();
+  // temporary files a write left behind), newest step first, telling `progress` how many steps
+  // of how many are done now and then. A file whose folder is gone is put back into a new one.
+  // False when some file could not be put back (failedName() names it, failure() tells why);
+  // the journal then stays for another attempt.
+  bool RollBack(const std::function<void(size_t done, size_t total)>& progress = {});
+  // Removes what was kept, the journal and its folder: the update is over, whichever way. False
+  // when a kept file could not be removed: the journal then stays, for the next start to finish.
+  bool Finish();
 
   enum class LoadResult {
     kLoaded,
-    // No update wrote it: it is no plain file in a real folder, or has no header of ours (the
-    // header comes first and whole, before anything changes), so nothing changed under it.
+    // No update wrote it: it is no plain file in a real folder, has other names beside its own,
+    // has no header of ours (the header comes first and whole, before anything changes), or a
+    // step names a file outside the game or has more steps than any update takes.
     kForeign,
     // It is there but could not be read: whether it is ours is not known.
     kUnreadable,
+    // Ours, but a line before the last one no longer matches its checksum: what the steps after
+    // it did is not known for sure.
+    kDamaged,
   };
-  // Reads the journal left in the tool folder.
+  // Reads the journal in its place.
   LoadResult Load();
-  // The journal file's full path.
+  // The journal file's full path, and as the player is told of it: relative to the game root.
   const std::string& path() const { return path_; }
+  const std::string& shownName() const { return shownName_; }
   bool committed() const { return committed_; }
   // A journal of an earlier version of the tool, committed before its versions were written:
   // they are still to be written.
-  bool versionsPending() const { return committed_ && legacy_; }
+  bool versionsPending() const { return committed_ && headerVersion_ == 1; }
   const Versions& versions() const { return versions_; }
+  // The "Update Version" of the game when the update began (one below the target for records of
+  // earlier versions, whose packages all raise it by one).
+  int32_t installedBefore() const { return installedBefore_; }
+  // True when a step the record may have taken replaces the game file `name` (relative to the
+  // game root, any letter case).
+  bool MayHaveChanged(const char* name) const;
+
+  enum class Failure { kNone, kHeld, kNoRights };
+  // Why the last roll-back could not put a file back: a program holds it, or the system refuses
+  // this account the folder it lies in (or the journal's own).
+  Failure failure() const { return failure_; }
   // The game file a failed roll-back could not put back, relative to the game root.
   const std::string& failedName() const { return failedName_; }
 
@@ -96,25 +129,36 @@ class UpdateJournal {
     Change change;
     std::string name;  // relative to the game root
   };
+  enum class LineResult { kTaken, kEnd, kForeign };
 
   bool Keep(const char* name, bool pack);
   std::string GamePath(const std::string& name) const { return folders_.GameFile(name); }
   std::string SlotPath(int slot) const;
-  bool AppendLine(const std::string& line);
+  bool AppendLine(const std::string& text);
   // Keeps `source` aside as `kept`: a second name of the same file where the system offers it,
   // a complete copy otherwise.
   bool KeepAside(const char* source, const char* kept);
   // Puts one step back: true when the game file is as it was before the step.
   bool Restore(const Step& step);
-  bool ParseLine(const std::string& line);
+  // Makes the folders a game file lies in where they are missing.
+  void MakeGameFolders(const std::string& name);
+  // True when a new file can be made in the folder of the full path `path`.
+  bool MayWriteBeside(const std::string& path);
+  bool ParseHeader(const std::string& line);
+  LineResult ParseLine(const std::string& line);
+  bool NameIsForeign(const std::string& name) const;
 
   const UpdateFolders& folders_;
+  Place place_;
   std::string folder_;
   std::string path_;
+  std::string shownName_;
   std::unique_ptr<PlatformFile> file_;
   Versions versions_;
+  int32_t installedBefore_ = -1;
+  int headerVersion_ = 3;
   std::vector<Step> steps_;
   bool committed_ = false;
-  bool legacy_ = false;
   std::string failedName_;
+  Failure failure_ = Failure::kNone;
 };

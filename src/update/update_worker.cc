@@ -92,8 +92,8 @@ bool UpdateWorker::FixFolders() {
 }
 
 bool UpdateWorker::LockGameRoot(std::unique_ptr<FolderLock>* lock) {
-  // A folder that cannot be locked is refused as well: the lock is what keeps two copies apart.
-  return CurrentEnv()->LockFolder(folders_.gameRoot().c_str(), lock) == FolderLockResult::kAcquired;
+  return CurrentEnv()->LockFolder(folders_.gameRoot().c_str(), lock) !=
+         FolderLockResult::kHeldElsewhere;
 }
 
 bool UpdateWorker::FileExists(const char* path) {

@@ -88,6 +88,9 @@ class UpdateWorker : public WorkerThread {
   // tool folder; each answers kUpdateOk, or its code after reporting it. ReadVersions answers
   // kVersionCheckFailed when "Server.Ini" or "Update.Ini" cannot be read.
   UpdateResult ReadVersions();
+  // The "Update Version" of the game's "Server.Ini" as it is now, reporting nothing: false when
+  // the file or the key cannot be read.
+  bool ReadInstalledVersion(int32_t* version);
   UpdateResult UnpackPackage();
   void WriteClearUpScript();
   // True when the file can be opened for reading.
@@ -115,8 +118,9 @@ class UpdateWorker : public WorkerThread {
   bool ChangeDir(const char* path);
   // Names the game root and the tool folder, once; false when they cannot be named (Run says so).
   bool FixFolders();
-  // Takes the game root's lock into *lock: false when another process holds it or it cannot be
-  // taken.
+  // Takes the game root's lock into *lock: false when another process holds it. A file system
+  // that offers no lock (a network share without them) leaves *lock empty and answers true: the
+  // start-up guard still keeps the copies of this machine apart.
   bool LockGameRoot(std::unique_ptr<FolderLock>* lock);
   std::string GameFile(const std::string& name) const { return folders_.GameFile(name); }
   std::string ToolFile(const std::string& name) const { return folders_.ToolFile(name); }
@@ -194,6 +198,8 @@ class UpdateWorker : public WorkerThread {
   // or it is dealt with, kVersionCheckFailed after saying why not.
   UpdateResult RecoverInterruptedUpdate();
   UpdateResult FinishJournal(UpdateJournal* journal);
+  // Tells the player which game file a roll-back could not put back, and what to do about it.
+  void ReportRestoreFailure(const UpdateJournal& journal);
   // Sets the keys in the game root's "Server.Ini" and saves it in one replacement: kUpdateOk, or
   // kVersionsNotWritten. Only a missing file it cannot make or then read is reported here, with
   // the boxes the user knows; the caller tells of a failed save.

@@ -35,7 +35,7 @@ UpdateResult UpdateWorker::InstallPackage() {
 
   journal_ = std::make_unique<UpdateJournal>(folders_);
   UpdateJournal::Versions versions{newVersion_, newAppeVer_, newToolVer_, newRootVer_};
-  if (!journal_->Begin(versions)) {
+  if (!journal_->Begin(versions, currentVersion_)) {
     journal_.reset();
     // Nothing but the versions: "Server.Ini" is replaced in one step even without a record (a
     // temporary file a dying disk leaves beside it is the only thing the journal would add).
@@ -105,13 +105,11 @@ void UpdateWorker::ReportLowSpace(uint64_t need, uint64_t available) {
 
 void UpdateWorker::CloseJournal(bool succeeded) {
   if (journal_ == nullptr) return;
-  ChangeRootPath(".");
-  ChangeWorkFolder("\\");
   if (succeeded || journal_->RollBack()) {
     journal_->Finish();
   } else {
     // The journal stays for the next start; the player learns now what stands in the way.
-    ShowMessage(update_text::kRestoreFailed, journal_->failedName().c_str());
+    ReportRestoreFailure(*journal_);
   }
   journal_.reset();
 }

@@ -101,7 +101,8 @@ UpdateResult UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
     // refused before any file is written.
     const std::string inRoot = UpdateFolders::InFolder(line);
     if (!IsContainedRelativeName(inRoot.c_str()) ||
-        folders_.ReachesToolSubfolder(inRoot, UpdateJournal::kFolderName) ||
+        MayLeadInto(FoldedComponents(inRoot), FoldedComponents(UpdateJournal::kFolderName)) ||
+        folders_.ReachesToolSubfolder(inRoot, UpdateJournal::kLegacyFolderName) ||
         GameFile(inRoot).size() + kLongestTemporarySuffix >= static_cast<size_t>(kPathBufferSize)) {
       ShowMessage(update_text::kRootFileNotWritten, dataName, line.c_str());
       return kRootFileNotWritten;

@@ -25,7 +25,7 @@ bool IsSkippedMemberLine(const std::string& line) {
 
 // True when a name of the tool folder leads into the journal's folder.
 bool IsJournalFolderName(const std::string& name) {
-  return MayLeadInto(FoldedComponents(name), FoldedComponents(UpdateJournal::kFolderName));
+  return MayLeadInto(FoldedComponents(name), FoldedComponents(UpdateJournal::kLegacyFolderName));
 }
 
 }  // namespace

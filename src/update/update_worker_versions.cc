@@ -58,6 +58,15 @@ UpdateResult UpdateWorker::ReadVersions() {
   return kUpdateOk;
 }
 
+bool UpdateWorker::ReadInstalledVersion(int32_t* version) {
+  IniFile server;
+  *version = -1;
+  SelectFileSource(kDiskOnly);
+  if (!server.Load(GameFile(kServerIni).c_str())) return false;
+  server.GetInt(kEnvironment, VersionKey(VersionKind::kVersion), -1, version);
+  return *version != -1;
+}
+
 UpdateResult UpdateWorker::StoreVersions(const VersionWrite* writes, int count) {
   ChangeRootPath(".");
   ChangeWorkFolder("\\");

@@ -251,7 +251,7 @@ TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
     if (mode.powerCut) disk.CutPower();
     // A fault that hits the roll-back or the journal's removal leaves the journal for the next
     // start to finish; otherwise the tree is whole at once.
-    const bool journalLeft = disk.NameExists("C:\\Game\\Tool\\UpdateBackup\\Journal.txt");
+    const bool journalLeft = disk.NameExists("C:\\Game\\MendwellRecord\\Journal.txt");
     if (!mode.dies && !journalLeft) {
       // One passing fault: a failed update has put everything back, a successful one is whole.
       const char* expected = outcome == UpdateWorker::Outcome::kSucceeded ? "new" : "old";
@@ -267,7 +267,7 @@ TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
     if (!mode.dies && outcome == UpdateWorker::Outcome::kSucceeded) {
       EXPECT_EQ(second, "new");
     }
-    EXPECT_FALSE(faults.NameExists("C:\\Game\\Tool\\UpdateBackup\\Journal.txt"));
+    EXPECT_FALSE(faults.NameExists("C:\\Game\\MendwellRecord\\Journal.txt"));
     if (::testing::Test::HasFailure()) break;
     // Past the last operation of an undisturbed run nothing fails any more.
     if (n > operations) {

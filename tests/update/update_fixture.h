@@ -86,12 +86,14 @@ class UpdateTest : public ::testing::Test {
     EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kFailed);
     EXPECT_EQ(ui_.boxes, (std::vector<std::string>{Gbk(message), Gbk("更新失败！")}));
     EXPECT_EQ(game_.Snapshot(), before);
+    EXPECT_FALSE(game_.Exists("MendwellRecord"));
     EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
   }
   // The end of an update that succeeded: the success box alone.
   void ExpectSucceeded() {
     EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kSucceeded);
     EXPECT_EQ(ui_.boxes, std::vector<std::string>{Gbk("更新成功！")});
+    EXPECT_FALSE(game_.Exists("MendwellRecord"));
     EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
   }
 

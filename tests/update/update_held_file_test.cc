@@ -69,7 +69,7 @@ TEST_F(HeldFileTest, AFileThatCannotBePutBackIsNamedAndRestoredByTheNextStart) {
       Status("更新失败, 错误代码-15."), Box("更新失败！"), "close"};
   EXPECT_EQ(EventsFrom(Box("写入Patch.dat 失败！")), expected);
   EXPECT_EQ(game_.Read("Game.exe"), "new game");
-  EXPECT_TRUE(game_.ToolExists("UpdateBackup/Journal.txt"));
+  EXPECT_TRUE(game_.Exists("MendwellRecord/Journal.txt"));
 
   // Still held at the next start: the tool says so again and stops.
   RecordingUpdateUi held;
@@ -85,7 +85,7 @@ TEST_F(HeldFileTest, AFileThatCannotBePutBackIsNamedAndRestoredByTheNextStart) {
   StartAgain(&freed);
   EXPECT_TRUE(StatusShown(freed, "上次更新未完成, 已恢复更新前的游戏文件."));
   EXPECT_EQ(game_.Snapshot(), before);
-  EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
+  EXPECT_FALSE(game_.Exists("MendwellRecord"));
 }
 
 }  // namespace

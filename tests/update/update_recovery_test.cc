@@ -136,7 +136,7 @@ TEST_F(RecoveryTest, ALineCutShortWasAStepNotTaken) {
 
 // Names that would reach outside the game root end the journal's reading there: nothing they
 // name is touched, whatever comes after them.
-TEST_F(RecoveryTest, NamesOutsideTheGameRootAreNeverTouched) {
+TEST_F(RecoveryTest, ARecordNamingFilesOutsideTheGameRootIsNotOurs) {
   const fs::path root = game_.dir().path();
   const std::string outside = root.filename().string() + "-outside.txt";
   const fs::path outsidePath = root.parent_path() / outside;
@@ -160,9 +160,11 @@ TEST_F(RecoveryTest, NamesOutsideTheGameRootAreNeverTouched) {
     worker.SetUi(&ui_);
     worker.SetFolderCleanup(&RecordCleanup);
     worker.Run();
-    EXPECT_TRUE(fs::exists(outsidePath));
-    EXPECT_FALSE(game_.Exists("New.dll"));
-    EXPECT_FALSE(game_.ToolExists(kJournal));
+    // A record that names a file outside the game is none of ours: nothing it names is touched.
+    EXPECT_EQ(worker.outcome(), UpdateWorker::Outcome::kVersionCheckFailed);
+    EXPECT_EQ(game_.Read("../" + outside), "not the game's");
+    EXPECT_EQ(game_.Read("New.dll"), "new dll");
+    EXPECT_TRUE(game_.ToolExists(kJournal));
   }
   fs::remove(outsidePath);
 }

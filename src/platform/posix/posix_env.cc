@@ -182,6 +182,13 @@ class PosixEnv final : public Env {
     return SyncParentFolder(nativeLink);
   }
 
+  int32_t LinkCount(const char* path) override {
+    struct stat st;
+    if (path == nullptr || ::lstat(ToNativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+      return -1;
+    return st.st_nlink > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.st_nlink);
+  }
+
   int64_t FreeSpace(const char* path) override {
     struct statvfs st;
     if (::statvfs(ToNativePath(path).c_str(), &st) != 0) return -1;

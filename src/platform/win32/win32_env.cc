@@ -138,6 +138,20 @@ class Win32Env final : public Env {
     return ::CreateHardLinkW(WidePath(link).c_str(), WidePath(existing).c_str(), nullptr) != 0;
   }
 
+  int32_t LinkCount(const char* path) override {
+    if (path == nullptr) return -1;
+    // The name itself: a link in the last component is not followed.
+    HANDLE handle = ::CreateFileW(WidePath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = ::GetFileInformationByHandle(handle, &info) != 0 &&
+                       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    ::CloseHandle(handle);
+    if (!known) return -1;
+    return info.nNumberOfLinks > INT32_MAX ? INT32_MAX : static_cast<int32_t>(info.nNumberOfLinks);
+  }
+
   int64_t FreeSpace(const char* path) override {
     if (path == nullptr) return -1;
     // The system asks for a folder: a file's own folder stands for it.

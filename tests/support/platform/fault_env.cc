@@ -87,6 +87,10 @@ int64_t FaultEnv::FreeSpace(const char* path) {
   return NextOperationFails() ? -1 : target()->FreeSpace(path);
 }
 
+int32_t FaultEnv::LinkCount(const char* path) {
+  return NextOperationFails() ? -1 : target()->LinkCount(path);
+}
+
 NameKind FaultEnv::KindOf(const char* path) {
   return NextOperationFails() ? NameKind::kNone : target()->KindOf(path);
 }

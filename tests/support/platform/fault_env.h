@@ -47,6 +47,7 @@ class FaultEnv final : public EnvWrapper {
   bool RenameReplace(const char* from, const char* to) override;
   bool RemoveFile(const char* path) override;
   bool HardLink(const char* existing, const char* link) override;
+  int32_t LinkCount(const char* path) override;
   int64_t FreeSpace(const char* path) override;
   NameKind KindOf(const char* path) override;
   FolderLockResult LockFolder(const char* path, std::unique_ptr<FolderLock>* lock) override;

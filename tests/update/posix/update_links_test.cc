@@ -92,7 +92,7 @@ std::vector<LinkCase> Cases() {
       {"the journal's folder links outside",
        [](GameFolder& g, const fs::path& outside) {
          g.WritePackage(125, RootUpdate());
-         Link(outside / "folder", Root(g) + "/Tool/UpdateBackup");
+         Link(outside / "folder", Root(g) + "/MendwellRecord");
        },
        kRootFilesFailed, false, NoChange, NoChange},
       {"a root file's temporary name links outside",
@@ -178,7 +178,7 @@ TEST_P(LinkTest, NothingIsWrittenThroughALinkTheUpdateDidNotExpect) {
   }
   EXPECT_EQ(after, expected);
   EXPECT_EQ(Walk(outside_.path(), false), outsideExpected);
-  EXPECT_FALSE(game_.ToolExists("UpdateBackup/Journal.txt"));
+  EXPECT_FALSE(game_.Exists("MendwellRecord/Journal.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkTest, ::testing::ValuesIn(Cases()));
