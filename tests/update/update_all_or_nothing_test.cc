@@ -160,6 +160,9 @@ class HoldingEnv final : public EnvWrapper {
 
 constexpr char kMemRoot[] = "C:\\Game";
 constexpr char kMemTool[] = "C:\\Game\\Tool";
+// A second tool folder of the same game, where the player copied the package again.
+constexpr char kMemOtherTool[] = "C:\\Game\\Tool2";
+constexpr char kJournal[] = "C:\\Game\\MendwellRecord\\Journal.txt";
 
 void PutFile(MemEnv& env, const std::string& folder, std::string name, const std::string& bytes) {
   for (char& c : name) c = c == '/' ? '\\' : c;
@@ -177,16 +180,22 @@ void PutFile(MemEnv& env, const std::string& folder, std::string name, const std
 void PutGame(MemEnv& env, const Trees& trees) {
   env.CreateFolder(kMemRoot);
   env.CreateFolder(kMemTool);
+  env.CreateFolder(kMemOtherTool);
   for (const auto& [name, bytes] : trees.before) PutFile(env, kMemRoot, name, bytes);
-  for (const auto& [name, bytes] : trees.tool) PutFile(env, kMemTool, name, bytes);
+  for (const auto& [name, bytes] : trees.tool) {
+    PutFile(env, kMemTool, name, bytes);
+    PutFile(env, kMemOtherTool, name, bytes);
+  }
 }
 
 Tree MemSnapshot(MemEnv& env) {
   Tree tree;
   const std::string root = std::string(kMemRoot) + "\\";
   const std::string tool = std::string(kMemTool) + "\\";
+  const std::string otherTool = std::string(kMemOtherTool) + "\\";
   for (const std::string& path : env.FileNames()) {
-    if (path.rfind(root, 0) != 0 || path.rfind(tool, 0) == 0) continue;
+    if (path.rfind(root, 0) != 0 || path.rfind(tool, 0) == 0 || path.rfind(otherTool, 0) == 0)
+      continue;
     std::string name = path.substr(root.size());
     for (char& c : name) c = c == '\\' ? '/' : c;
     std::unique_ptr<PlatformFile> file = env.OpenRead(path.c_str());
@@ -220,17 +229,33 @@ struct FaultMode {
 
 void PrintTo(const FaultMode& mode, std::ostream* out) { *out << mode.label; }
 
+// Where the next start after the faulty one comes from. From the other tool folder, the tool is
+// started a third time in the first one, its package gone: whatever the second start did, the
+// third finds nothing of the first to replay over it.
+struct Restart {
+  const char* label;
+  const char* folder;
+  bool withPackage;  // the package is still there: the second start applies it
+};
+
+void PrintTo(const Restart& restart, std::ostream* out) { *out << restart.label; }
+
+const Restart kRestarts[] = {{"", kMemTool, false},
+                             {"ThenOtherFolder", kMemOtherTool, false},
+                             {"ThenOtherFolderApplies", kMemOtherTool, true}};
+
 const FaultMode kModes[] = {{"OneFault", true, false},
                             {"OneFaultWithoutLinks", false, false},
                             {"DiskDies", true, true},
                             {"PowerCut", true, true, true},
                             {"PowerCutWithoutLinks", false, true, true}};
 
-class UpdateFaultTest : public ::testing::TestWithParam<std::tuple<Layout, FaultMode>> {};
+class UpdateFaultTest : public ::testing::TestWithParam<std::tuple<Layout, FaultMode, Restart>> {};
 
 TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
   const Layout& layout = std::get<0>(GetParam());
   const FaultMode& mode = std::get<1>(GetParam());
+  const Restart& restart = std::get<2>(GetParam());
   const Trees& reference = ReferenceTrees(layout);
   int cleanOperations = 0;
   for (int n = 1; n < 100000; ++n) {
@@ -251,7 +276,7 @@ TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
     if (mode.powerCut) disk.CutPower();
     // A fault that hits the roll-back or the journal's removal leaves the journal for the next
     // start to finish; otherwise the tree is whole at once.
-    const bool journalLeft = disk.NameExists("C:\\Game\\MendwellRecord\\Journal.txt");
+    const bool journalLeft = disk.NameExists(kJournal);
     if (!mode.dies && !journalLeft) {
       // One passing fault: a failed update has put everything back, a successful one is whole.
       const char* expected = outcome == UpdateWorker::Outcome::kSucceeded ? "new" : "old";
@@ -259,15 +284,23 @@ TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
     }
     // The next start, on a healthy disk, finds nothing half done. Without its version file it
     // does nothing but the recovery: a package applied again would hide a recovery gone wrong.
+    const std::string folder = restart.folder;
     disk.RemoveFile("C:\\Game\\Tool\\ManualUpateVer.txt");
+    if (!restart.withPackage) disk.RemoveFile((folder + "\\ManualUpateVer.txt").c_str());
     RecordingUpdateUi again;
-    StartTool(kMemTool, &again);
+    StartTool(restart.folder, &again);
     const std::string second = Describe(MemSnapshot(disk), reference);
     EXPECT_TRUE(second == "old" || second == "new") << second;
-    if (!mode.dies && outcome == UpdateWorker::Outcome::kSucceeded) {
+    if ((!mode.dies && outcome == UpdateWorker::Outcome::kSucceeded) ||
+        (restart.withPackage && !layout.failsBeforeAnyChange)) {
       EXPECT_EQ(second, "new");
     }
-    EXPECT_FALSE(faults.NameExists("C:\\Game\\MendwellRecord\\Journal.txt"));
+    EXPECT_FALSE(faults.NameExists(kJournal));
+    if (folder != kMemTool) {
+      RecordingUpdateUi third;
+      StartTool(kMemTool, &third);
+      EXPECT_EQ(Describe(MemSnapshot(disk), reference), second);
+    }
     if (::testing::Test::HasFailure()) break;
     // Past the last operation of an undisturbed run nothing fails any more.
     if (n > operations) {
@@ -287,10 +320,11 @@ TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
 
 INSTANTIATE_TEST_SUITE_P(Sweeps, UpdateFaultTest,
                          ::testing::Combine(::testing::ValuesIn(kLayouts),
-                                            ::testing::ValuesIn(kModes)),
-                         [](const ::testing::TestParamInfo<std::tuple<Layout, FaultMode>>& info) {
+                                            ::testing::ValuesIn(kModes),
+                                            ::testing::ValuesIn(kRestarts)),
+                         [](const auto& info) {
                            return std::string(std::get<0>(info.param).label) +
-                                  std::get<1>(info.param).label;
+                                  std::get<1>(info.param).label + std::get<2>(info.param).label;
                          });
 
 }  // namespace

@@ -112,6 +112,41 @@ TEST_F(RecoveryTest, AServerIniThatCannotBeMadeLeavesTheJournal) {
   EXPECT_EQ(ui_.events, events);
 }
 
+// The fault of the earlier versions, whose record lived in the tool folder: an update killed in
+// tool folder A, the package applied from tool folder B, then the tool started in A again. Its
+// record must not put back the files of 124 under the versions of 125.
+TEST_F(RecoveryTest, ARecordOfTheEarlierVersionIsNotReplayedOverAGameThatMovedOn) {
+  const struct {
+    const char* label;
+    std::string journal;
+    std::string server;
+  } cases[] = {
+      {"killed before the versions", "MWJOURNAL2 125 125 -1 -1\nF 0 1 Run.dad\nD 0\n",
+       ServerIni(125, 7, 8, 125) + "\r\n"},
+      {"committed before the versions", "MWJOURNAL1 125 125 -1 -1\nF 0 1 Run.dad\nC\n",
+       ServerIni(126, 7, 8, 126) + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    game_.Write("Run.dad", "run of a later version");
+    game_.Write("Server.Ini", c.server);
+    WriteJournal(c.journal);
+    WriteKept(0, "run of 124");
+    const GameFolder::Tree after = game_.Snapshot();
+    ui_ = RecordingUpdateUi();
+    game_.EnterTool();
+    UpdateWorker worker;
+    worker.SetUi(&ui_);
+    worker.SetFolderCleanup(&RecordCleanup);
+    worker.Run();
+    EXPECT_EQ(game_.Snapshot(), after);
+    EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
+    EXPECT_TRUE(
+        StatusShown("上次未完成的更新记录已过期（游戏已由其他程序更新）， 记录已作废， "
+                    "游戏文件没有被改动。"));
+  }
+}
+
 TEST_F(RecoveryTest, AfterAnUndoThePackageStillThereIsAppliedAgain) {
   game_.Write("Game.exe", "half-way game");
   WriteJournal("MWJOURNAL1 125 -1 -1 125\nF 0 1 Game.exe\n");

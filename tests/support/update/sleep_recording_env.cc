@@ -27,7 +27,7 @@ std::unique_ptr<PlatformFile> SleepRecordingEnv::OpenRead(const char* path) {
 }
 
 std::unique_ptr<PlatformFile> SleepRecordingEnv::Create(const char* path) {
-  if (refuseOpen && refuseOpen(path)) return nullptr;
+  if ((refuseOpen && refuseOpen(path)) || (denyWrite && denyWrite(path))) return nullptr;
   return target()->Create(path);
 }
 

@@ -37,6 +37,11 @@ class SleepRecordingEnv final : public EnvWrapper {
   // A file held open by another program, as Windows keeps it: it can be neither replaced, renamed
   // nor deleted while the predicate says so.
   std::function<bool(const char* path)> holdOpen;
+  // Names this account may not write, as in a folder of another user's: they can be neither
+  // created, replaced, renamed nor deleted while the predicate says so.
+  std::function<bool(const char* path)> denyWrite;
+  // A file system without locks (a network share without them): every folder lock is unavailable.
+  bool locksUnavailable = false;
 
   std::unique_ptr<PlatformFile> OpenRead(const char* path) override;
   std::unique_ptr<PlatformFile> Create(const char* path) override;
@@ -45,12 +50,18 @@ class SleepRecordingEnv final : public EnvWrapper {
   std::function<void(const char* to)> afterRename;
   bool RenameReplace(const char* from, const char* to) override {
     if (holdOpen && (holdOpen(from) || holdOpen(to))) return false;
+    if (denyWrite && (denyWrite(from) || denyWrite(to))) return false;
     if (failRename || !target()->RenameReplace(from, to)) return false;
     if (afterRename) afterRename(to);
     return true;
   }
   bool RemoveFile(const char* path) override {
-    return !(holdOpen && holdOpen(path)) && target()->RemoveFile(path);
+    return !(holdOpen && holdOpen(path)) && !(denyWrite && denyWrite(path)) &&
+           target()->RemoveFile(path);
+  }
+  FolderLockResult LockFolder(const char* path, std::unique_ptr<FolderLock>* lock) override {
+    if (locksUnavailable) return FolderLockResult::kUnavailable;
+    return target()->LockFolder(path, lock);
   }
   bool ExecutablePath(std::string* out) override;
   void SleepMs(int milliseconds) override;
