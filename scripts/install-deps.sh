@@ -8,22 +8,20 @@ packages=(cmake ninja-build g++ clang libclang-rt-dev clang-format pkg-config py
   libx11-dev xvfb xauth
   g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev
   wine wine64 xdotool x11-apps imagemagick fonts-wqy-microhei fonts-wine locales)
-# The Windows build cross-compiles LZO and libdeflate from Debian's source packages.
-sources=/etc/apt/sources.list.d/debian-src.sources
+# The Windows build cross-compiles LZO and libdeflate from Debian's source packages: where no
+# deb-src entry exists, one is added that reaches them where apt reaches the binary packages.
+sources=/etc/apt/sources.list.d/mendwell-deb-src.sources
 need_update=0
-if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+deb_src=$(bash "$(dirname "${BASH_SOURCE[0]}")/apt-deb-src.sh" /etc/apt)
+if [ -n "$deb_src" ]; then
   if [ "$(id -u)" != 0 ]; then
     echo "no deb-src entry for apt-get source (run as root to add one)" >&2
     exit 1
   fi
-  . /etc/os-release
-  cat >"$sources" <<EOF2
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: ${VERSION_CODENAME:-bookworm} ${VERSION_CODENAME:-bookworm}-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF2
+  {
+    echo "# Source packages for apt-get source, from the deb entries (scripts/install-deps.sh)."
+    echo "$deb_src"
+  } >"$sources"
   need_update=1
 fi
 missing=()
