@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (after.count(name) == 0) std::abort();
     }
   }
-  if (env.NameExists("game\\Tool\\UpdateBackup\\Journal.txt")) std::abort();
+  if (env.NameExists("game\\MendwellRecord\\Journal.txt")) std::abort();
   // Nothing outside the game root but the test's own copy of the root pack.
   const std::string kept = top + (top.back() == '\\' ? "" : "\\") + "rootpack.dat";
   for (const std::string& name : env.FileNames()) {
