@@ -3,11 +3,11 @@
 // code 0 on success.
 //
 // Usage: update_driver <tool folder>
-#include <unistd.h>
-
 #include <cstdio>
+#include <string>
 
 #include "codec/codec_ini_packer.h"
+#include "platform/native_names.h"
 #include "platform/no_sleep_env.h"
 #include "update/headless_update_ui.h"
 #include "update/update_worker.h"
@@ -18,11 +18,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <tool folder>\n", argv[0]);
     return 2;
   }
-  if (::chdir(argv[1]) != 0) return 2;
+  const std::string toolFolder = SystemPathFromNative(argv[1]);
+  if (toolFolder.empty()) return 2;
   NoSleepEnv env;
   ScopedEnv scoped(&env);
   HeadlessUpdateUi ui;
-  UpdateWorker worker;
+  UpdateWorker worker(toolFolder);
   worker.SetUi(&ui);
   worker.SetFolderCleanup(nullptr);
   worker.Run();

@@ -80,19 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   folder.Write((recordFolder + "\\1.kept").c_str(), "old a");
   folder.Write((recordFolder + "\\Journal.txt").c_str(), record);
   std::string top;
-  if (!env.GetCurrentDir(&top) || !env.SetCurrentDir("game\\Tool")) std::abort();
+  if (!env.GetCurrentDir(&top)) std::abort();
+  const std::string gameRoot = top + (top.back() == '\\' ? "" : "\\") + "game\\";
 
   HeadlessUpdateUi ui;
   {
-    UpdateWorker worker;
+    UpdateWorker worker(gameRoot + "Tool");
     worker.SetUi(&ui);
     worker.SetFolderCleanup(nullptr);
     worker.Run();
   }
-  if (!env.SetCurrentDir(top.c_str())) std::abort();
   std::string after;
   if (!folder.Read("outside.txt", &after) || after != outside) std::abort();
-  const std::string gameRoot = top + (top.back() == '\\' ? "" : "\\") + "game\\";
   const std::string outsideName = top + (top.back() == '\\' ? "" : "\\") + "outside.txt";
   for (const std::string& name : env.FileNames()) {
     if (name.compare(0, gameRoot.size(), gameRoot) != 0 && name != outsideName) std::abort();

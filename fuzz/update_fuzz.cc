@@ -121,18 +121,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ReadEntry("game\\Tool\\ManualUpdate_0124_to_0125.mup", "Root_0125.dat", &rootPack);
   if (hasRootPack) folder.Write("rootpack.dat", rootPack);
   const std::map<std::string, std::string> before = Tree(folder, gameRoot, toolFolder);
-  if (!env.SetCurrentDir("game\\Tool")) std::abort();
 
   HeadlessUpdateUi ui;
   bool succeeded = false;
   {
-    UpdateWorker worker;
+    UpdateWorker worker(gameRoot + "Tool");
     worker.SetUi(&ui);
     worker.SetFolderCleanup(nullptr);
     worker.Run();
     succeeded = worker.outcome() == UpdateWorker::Outcome::kSucceeded;
   }
-  if (!env.SetCurrentDir(top.c_str())) std::abort();
   const std::map<std::string, std::string> after = Tree(folder, gameRoot, toolFolder);
   if (!succeeded) {
     if (after != before) std::abort();

@@ -10,7 +10,7 @@ int TerminalApp::Run() {
   KeepRunningWithoutReader();
   TerminalScreen screen(OutputIsTerminal(), InputIsTerminal());
   ScreenUiServices uiServices(&screen);
-  UpdateSession session;
+  UpdateSession session(UpdateSession::StartFolder());
   TerminalWindow window(&screen, &session);
   const bool interrupted = window.Run();
   return session.End(interrupted);

@@ -13,6 +13,12 @@ StartupGuard g_startupGuard;
 
 }  // namespace
 
+std::string UpdateSession::StartFolder() {
+  std::string folder;
+  if (!CurrentEnv()->GetCurrentDir(&folder)) folder.clear();
+  return folder;
+}
+
 bool UpdateSession::Start(UpdateUi* ui, const std::function<void()>& showWindow) {
   CurrentEnv()->SleepMs(1000);
   if (!g_startupGuard.CheckStartup()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "update/update_ui.h"
 #include "update/update_worker.h"
@@ -18,9 +19,8 @@ class UpdateSession {
   // Shows a refusal in a box the user closes; GBK texts.
   using ShowBoxFn = std::function<void(const char* text, const char* caption)>;
 
-  // Constructing the session constructs the worker, which takes the current directory as the
-  // tool's folder.
-  UpdateSession() = default;
+  // The session of the tool started in `toolFolder` (see StartFolder).
+  explicit UpdateSession(std::string toolFolder) : worker_(std::move(toolFolder)) {}
   UpdateSession(const UpdateSession&) = delete;
   UpdateSession& operator=(const UpdateSession&) = delete;
 
@@ -34,6 +34,10 @@ class UpdateSession {
   // (before the update proper, or waiting for its own close request) is ended at once, one that
   // has finished is left alone, and true comes back: the window closes.
   bool RequestClose(const ShowBoxFn& showBox);
+
+  // The folder the player started the tool in, its tool folder: the current directory as the
+  // process found it, read once, before anything could move it. Empty when it cannot be read.
+  static std::string StartFolder();
 
   // The worker's thread has ended by itself.
   bool workerFinished() const { return worker_.finished(); }

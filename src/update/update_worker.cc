@@ -13,9 +13,8 @@
 #include "update/update_result.h"
 #include "update/update_texts.h"
 
-UpdateWorker::UpdateWorker() : folderCleanup_(&StartFolderCleanup) {
-  if (!CurrentEnv()->GetCurrentDir(&toolFolder_)) toolFolder_.clear();
-}
+UpdateWorker::UpdateWorker(std::string toolFolder)
+    : toolFolder_(std::move(toolFolder)), folderCleanup_(&StartFolderCleanup) {}
 
 // The body uses the fields below, so it must have ended (or be parked) before they go.
 UpdateWorker::~UpdateWorker() {

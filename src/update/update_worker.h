@@ -32,9 +32,9 @@ class PackList;
 // taken, and a failure puts the game root back as it was. A run that finds the journal of an
 // interrupted update first undoes it, or completes it when only the versions were left to write.
 //
-// The tool's folder is the current directory when the worker is constructed; the game root is
-// its parent. Both are named once, as full paths, when the update starts, and every file of the
-// update is named against one of them: no step depends on the current directory.
+// The tool's folder is handed to the worker when it is constructed; the game root is its parent.
+// Both are named once, as full paths, when the update starts, and every file of the update is
+// named against one of them: no step depends on the current directory.
 //
 // Every user-interface call and every sleep passes the thread's gate: after a forced stop
 // (Stop(false), the close guard's) the worker parks there for good and never reaches its user
@@ -53,7 +53,10 @@ class UpdateWorker : public WorkerThread {
   static constexpr int kReportSize = 256;  // 255 bytes and a terminator
   static constexpr int kMaxMembers = 5;
 
-  UpdateWorker();
+  // The job of the tool started in `toolFolder`, a full path in the system's form; the game root
+  // is its parent. Empty when the tool cannot tell where it is: the run then says it cannot
+  // verify the versions.
+  explicit UpdateWorker(std::string toolFolder);
   ~UpdateWorker() override;
 
   // The user interface the worker reports to; set before Start. Not owned.

@@ -244,8 +244,13 @@ TEST_P(EnvContractTest, RenameReplaceTakesThePlaceOfTheTarget) {
 TEST_P(EnvContractTest, AHardLinkKeepsTheOldFileWhenItsNameIsReplaced) {
   ASSERT_TRUE(env_->CreateFolder("kept"));
   Put("game.exe", "old");
+  EXPECT_EQ(env_->LinkCount("game.exe"), 1);
   ASSERT_TRUE(env_->HardLink("game.exe", "kept\\0"));
   EXPECT_EQ(Get("kept\\0"), "old");
+  EXPECT_EQ(env_->LinkCount("game.exe"), 2);
+  EXPECT_EQ(env_->LinkCount("kept\\0"), 2);
+  EXPECT_EQ(env_->LinkCount("missing.exe"), -1);
+  EXPECT_EQ(env_->LinkCount("kept"), -1);               // a folder
   EXPECT_FALSE(env_->HardLink("game.exe", "kept\\0"));  // the name is taken
   EXPECT_FALSE(env_->HardLink("missing.exe", "kept\\1"));
   EXPECT_FALSE(env_->HardLink("game.exe", "nowhere\\1"));
@@ -253,6 +258,8 @@ TEST_P(EnvContractTest, AHardLinkKeepsTheOldFileWhenItsNameIsReplaced) {
   ASSERT_TRUE(env_->RenameReplace("game.exe.tmp", "game.exe"));
   EXPECT_EQ(Get("game.exe"), "new");
   EXPECT_EQ(Get("kept\\0"), "old");
+  EXPECT_EQ(env_->LinkCount("game.exe"), 1);
+  EXPECT_EQ(env_->LinkCount("kept\\0"), 1);
   ASSERT_TRUE(env_->RenameReplace("kept\\0", "game.exe"));
   EXPECT_EQ(Get("game.exe"), "old");
 }

@@ -104,8 +104,7 @@ const Layout kLayouts[] = {
 
 // One start of the tool in the game's tool folder; the worker's outcome.
 UpdateWorker::Outcome StartTool(const std::string& toolFolder, RecordingUpdateUi* ui) {
-  CurrentEnv()->SetCurrentDir(toolFolder.c_str());
-  UpdateWorker worker;
+  UpdateWorker worker(toolFolder);
   worker.SetUi(ui);
   worker.SetFolderCleanup(&RecordCleanup);
   worker.Run();

@@ -42,7 +42,7 @@ TEST_F(UpdateTest, TheToolFolderSpelledOtherwiseIsStillCleanedUp) {
     SCOPED_TRACE(spelling);
     CleanupRequests().clear();
     game_.EnterTool();
-    UpdateWorker worker;
+    UpdateWorker worker(game_.SystemToolPath());
     worker.SetFolderCleanup(&RecordCleanup);
     env_.executablePath = spelling;
     worker.Run();
@@ -57,7 +57,7 @@ TEST_F(UpdateTest, ExecutableOutsideTheToolFolderOnlyDeletesTheUpdateFiles) {
     SCOPED_TRACE(elsewhere);
     CleanupRequests().clear();
     game_.EnterTool();
-    UpdateWorker worker;
+    UpdateWorker worker(game_.SystemToolPath());
     worker.SetFolderCleanup(&RecordCleanup);
     env_.executablePath = elsewhere;
     game_.WritePackage(125, {{"a.txt", "a"}});

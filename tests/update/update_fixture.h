@@ -57,7 +57,7 @@ class UpdateTest : public ::testing::Test {
   UpdateTest() : scopedEnv_(&env_) {
     CleanupRequests().clear();
     game_.EnterTool();
-    worker_ = std::make_unique<UpdateWorker>();
+    worker_ = std::make_unique<UpdateWorker>(game_.SystemToolPath());
     worker_->SetUi(&ui_);
     worker_->SetFolderCleanup(&RecordCleanup);
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/native_names.h"
 #include "update/sealed_line.h"
 #include "update/update_fixture.h"
 #include "update/update_journal.h"
@@ -89,7 +90,7 @@ TEST_F(GameRecordTest, EachLineCountsOnlyAsItWasSealed) {
     if (c.expect == kRolledBackButNewDll) expected["New.dll"] = "new dll";
     ui_ = RecordingUpdateUi();
     game_.EnterTool();
-    UpdateWorker worker;
+    UpdateWorker worker(game_.SystemToolPath());
     worker.SetUi(&ui_);
     worker.SetFolderCleanup(&RecordCleanup);
     worker.Run();
@@ -147,7 +148,7 @@ TEST_F(GameRecordTest, ARecordIsReplayedOnlyOverTheGameItLeft) {
     if (c.replayed) expected = old;
     ui_ = RecordingUpdateUi();
     game_.EnterTool();
-    UpdateWorker worker;
+    UpdateWorker worker(game_.SystemToolPath());
     worker.SetUi(&ui_);
     worker.SetFolderCleanup(&RecordCleanup);
     worker.Run();
@@ -230,8 +231,7 @@ TEST_F(GameRecordTest, AGameRootWithoutLocksIsUpdated) {
 TEST_F(GameRecordTest, TheBoxOfAForeignRecordKeepsItsAdviceWhole) {
   const std::string tool(200, 't');
   game_.Write(tool + "/UpdateBackup/Journal.txt", "not ours\n");
-  ASSERT_TRUE(CurrentEnv()->SetCurrentDir((game_.dir().path() + "/" + tool).c_str()));
-  UpdateWorker worker;
+  UpdateWorker worker(SystemPathFromNative(game_.dir().path() + "/" + tool));
   worker.SetUi(&ui_);
   worker.SetFolderCleanup(&RecordCleanup);
   worker.Run();

@@ -27,7 +27,7 @@ class HeldFileTest : public UpdateTest {
   // Starts the tool again in its folder.
   UpdateWorker::Outcome StartAgain(RecordingUpdateUi* ui) {
     game_.EnterTool();
-    UpdateWorker worker;
+    UpdateWorker worker(game_.SystemToolPath());
     worker.SetUi(ui);
     worker.SetFolderCleanup(&RecordCleanup);
     worker.Run();

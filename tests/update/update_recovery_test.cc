@@ -135,7 +135,7 @@ TEST_F(RecoveryTest, ARecordOfTheEarlierVersionIsNotReplayedOverAGameThatMovedOn
     const GameFolder::Tree after = game_.Snapshot();
     ui_ = RecordingUpdateUi();
     game_.EnterTool();
-    UpdateWorker worker;
+    UpdateWorker worker(game_.SystemToolPath());
     worker.SetUi(&ui_);
     worker.SetFolderCleanup(&RecordCleanup);
     worker.Run();
@@ -191,7 +191,7 @@ TEST_F(RecoveryTest, ARecordNamingFilesOutsideTheGameRootIsNotOurs) {
     WriteJournal("MWJOURNAL1 125 -1 -1 125\nF 0 0 New.dll\nF 1 0 " + name + "\nF 2 0 " + name +
                  "\n");
     game_.EnterTool();
-    UpdateWorker worker;
+    UpdateWorker worker(game_.SystemToolPath());
     worker.SetUi(&ui_);
     worker.SetFolderCleanup(&RecordCleanup);
     worker.Run();

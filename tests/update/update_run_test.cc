@@ -218,7 +218,7 @@ TEST_F(UpdateTest, PackagesOfEveryCodecAreTakenApart) {
                        {"Root_0125.pls", "Root_0125.dat"}, codec);
     // Each run starts from the tool's folder, as a fresh start of the tool would.
     game_.EnterTool();
-    UpdateWorker worker;
+    UpdateWorker worker(game_.SystemToolPath());
     worker.SetFolderCleanup(&RecordCleanup);
     worker.Run();
     EXPECT_EQ(worker.resultCode(), 0);

@@ -105,12 +105,15 @@ bool ApplyPackage(const fs::path& toolFolder, CheckUi* ui, int* resultCode) {
       !CurrentEnv()->GetCurrentDir(&previous) ||
       !CurrentEnv()->SetCurrentDir(SystemPath(toolName).c_str()))
     return false;
+  // The tool folder as the system names it in full, as a tool started there finds it.
+  std::string toolFolderPath;
+  if (!CurrentEnv()->GetCurrentDir(&toolFolderPath)) toolFolderPath.clear();
   const int32_t source = CurrentFileSource();
   bool succeeded = false;
   {
     NoSleepEnv env(CurrentEnv());
     ScopedEnv scoped(&env);
-    UpdateWorker worker;
+    UpdateWorker worker(toolFolderPath);
     worker.SetUi(ui);
     worker.SetFolderCleanup(nullptr);
     worker.Run();

@@ -10,7 +10,7 @@
 int WindowsApp::Run() {
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  UpdateSession session;
+  UpdateSession session(UpdateSession::StartFolder());
   WindowsDialog dialog(&session);
   dialog.DoModal();
   return session.End(false);

@@ -9,6 +9,7 @@
 #include "pack/pack_format.h"
 #include "pack/pack_list.h"
 #include "pack/pack_writer.h"
+#include "platform/native_names.h"
 
 std::string CrLfLines(const std::vector<std::string>& lines) {
   std::string text;
@@ -70,6 +71,8 @@ GameFolder::Tree GameFolder::Snapshot() const {
   }
   return tree;
 }
+
+std::string GameFolder::SystemToolPath() const { return SystemPathFromNative(ToolPath()); }
 
 void GameFolder::EnterTool() const {
   if (::chdir(ToolPath().c_str()) != 0) std::perror("chdir");

@@ -36,6 +36,8 @@ class GameFolder {
   bool ToolExists(const std::string& name) const { return dir_.Exists("Tool/" + name); }
   // In the system's own form (on Windows with '\\'), as the current directory reads back.
   std::string ToolPath() const { return (std::filesystem::path(dir_.path()) / "Tool").string(); }
+  // The same in the form the update takes it, as the tool's folder is handed to it.
+  std::string SystemToolPath() const;
 
   // Every file of the game root but those of the tool's folder.
   Tree Snapshot() const;

@@ -88,7 +88,7 @@ TEST_F(UpdateTest, AJournalNoUpdateWroteIsNamedAndNothingChanges) {
       const GameFolder::Tree before = game_.Snapshot();
       ui_.boxes.clear();
       game_.EnterTool();
-      UpdateWorker worker;
+      UpdateWorker worker(game_.SystemToolPath());
       worker.SetUi(&ui_);
       worker.SetFolderCleanup(&RecordCleanup);
       worker.Run();
