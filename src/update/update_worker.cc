@@ -10,16 +10,17 @@
 #include "update/gbk_text.h"
 #include "update/update_journal.h"
 #include "update/update_manifest.h"
+#include "update/update_recovery.h"
 #include "update/update_result.h"
 #include "update/update_texts.h"
 
 UpdateWorker::UpdateWorker(std::string toolFolder)
-    : toolFolder_(std::move(toolFolder)), folderCleanup_(&StartFolderCleanup) {}
+    : toolFolder_(std::move(toolFolder)), reporter_(gate()), folderCleanup_(&StartFolderCleanup) {}
 
 // The body uses the fields below, so it must have ended (or be parked) before they go.
 UpdateWorker::~UpdateWorker() {
   WaitBeforeDestruction();
-  ui_ = nullptr;
+  reporter_.SetUi(nullptr);
 }
 
 void UpdateWorker::Run() {
@@ -85,6 +86,20 @@ void UpdateWorker::Run() {
   RequestClose();
 }
 
+UpdateResult UpdateWorker::RecoverInterruptedUpdate() {
+  UpdateRecovery recovery(
+      folders_, &reporter_, [this](int32_t* version) { return ReadInstalledVersion(version); },
+      [this](const UpdateJournal::Versions& v) {
+        return WriteNewVersions(v.version, v.appeVer, v.toolVer, v.rootVer);
+      });
+  if (!recovery.Pending()) return kUpdateOk;
+  // The game root changes again: the close guard waits, as during the update itself.
+  busy_ = true;
+  const UpdateResult recovered = recovery.Run();
+  busy_ = false;
+  return recovered;
+}
+
 bool UpdateWorker::FixFolders() {
   if (folders_.fixed()) return true;
   return folders_.Fix(toolFolder_);
@@ -115,86 +130,19 @@ UpdateResult UpdateWorker::FindMemberPair(const char* prefix, char* listName, ch
 }
 
 void UpdateWorker::ShowStatus(const char* format, ...) {
-  char text[kReportSize];
   va_list arguments;
   va_start(arguments, format);
-  FormatReport(text, format, arguments);
+  reporter_.ShowStatusV(format, arguments);
   va_end(arguments);
-  SetStatus(text);
 }
 
 void UpdateWorker::ShowMessage(const char* format, ...) {
-  char text[kReportSize];
   va_list arguments;
   va_start(arguments, format);
-  FormatReport(text, format, arguments);
+  reporter_.ShowMessageV(format, arguments);
   va_end(arguments);
-  ShowBox(text, update_text::kCaption, UpdateUi::BoxIcon::kInformation);
 }
 
-void UpdateWorker::FormatReport(char (&shown)[kReportSize], const char* format, va_list arguments) {
-  char text[kReportSize];
-  std::vsnprintf(text, sizeof text, format, arguments);
-  DropBrokenGbkTail(text);
-  // Names from a package may hold control bytes; shown raw they would break the line.
-  EscapeControlBytes(text, shown, sizeof shown);
-}
-
-void UpdateWorker::SetProgress(int position) {
-  // The bar shows nothing outside its range; a position it shows already is not sent again.
-  position = position < rangeLower_ ? rangeLower_ : position > rangeUpper_ ? rangeUpper_ : position;
-  if (position == position_) return;
-  position_ = position;
-  if (ui_ == nullptr) return;
-  UpdateUi* ui = ui_;
-  GatePass pass(gate());
-  ui->SetProgressPosition(position);
-}
-
-void UpdateWorker::ShowBox(const char* text, const char* caption, UpdateUi::BoxIcon icon) {
-  if (ui_ == nullptr) return;
-  UpdateUi* ui = ui_;
-  GatePass pass(gate());
-  ui->ShowMessage(text, caption, icon);
-}
-
-void UpdateWorker::SetStatus(const char* text) {
-  if (ui_ == nullptr) return;
-  UpdateUi* ui = ui_;
-  GatePass pass(gate());
-  ui->SetStatus(text);
-}
-
-void UpdateWorker::SetRange(int lower, int upper) {
-  rangeLower_ = lower;
-  rangeUpper_ = upper;
-  // What the bar shows after a new range is its own affair: the next position is sent.
-  position_ = kPositionUnknown;
-  if (ui_ == nullptr) return;
-  UpdateUi* ui = ui_;
-  GatePass pass(gate());
-  ui->SetProgressRange(lower, upper);
-}
-
-int UpdateWorker::Position() const {
-  return position_ == kPositionUnknown ? rangeLower_ : position_;
-}
-
-void UpdateWorker::Range(int* lower, int* upper) const {
-  *lower = rangeLower_;
-  *upper = rangeUpper_;
-}
-
-void UpdateWorker::RequestClose() {
-  if (ui_ == nullptr) return;
-  UpdateUi* ui = ui_;
-  GatePass pass(gate());
-  ui->RequestClose();
-}
-
-void UpdateWorker::Sleep(int milliseconds) {
-  GatePass pass(gate());
-  CurrentEnv()->SleepMs(milliseconds);
-}
+void UpdateWorker::SetProgress(int position) { reporter_.SetProgress(position); }
 
 bool UpdateWorker::ChangeDir(const char* path) { return CurrentEnv()->SetCurrentDir(path); }

@@ -10,6 +10,7 @@
 #include "base/printf_format.h"
 #include "platform/env.h"
 #include "update/update_folders.h"
+#include "update/update_reporter.h"
 #include "update/update_result.h"
 #include "update/update_ui.h"
 #include "update/version_kind.h"
@@ -50,7 +51,7 @@ class UpdateWorker : public WorkerThread {
   using FolderCleanupFn = bool (*)(const char* folder, const char* executableName);
 
   static constexpr int kNameSize = 260;
-  static constexpr int kReportSize = 256;  // 255 bytes and a terminator
+  static constexpr int kReportSize = UpdateReporter::kReportSize;
   static constexpr int kMaxMembers = 5;
 
   // The job of the tool started in `toolFolder`, a full path in the system's form; the game root
@@ -60,7 +61,7 @@ class UpdateWorker : public WorkerThread {
   ~UpdateWorker() override;
 
   // The user interface the worker reports to; set before Start. Not owned.
-  void SetUi(UpdateUi* ui) { ui_ = ui; }
+  void SetUi(UpdateUi* ui) { reporter_.SetUi(ui); }
   void SetFolderCleanup(FolderCleanupFn cleanup) { folderCleanup_ = cleanup; }
 
   // Set from the start of the update proper until its clean-up is done; the close guard reads it.
@@ -103,21 +104,17 @@ class UpdateWorker : public WorkerThread {
   // The merger's progress: fills the bar from 40 to 100.
   void OnMergeProgress(int32_t done, int32_t total);
 
-  // Format into at most 255 bytes (control bytes escaped), then to the status line, or to a
-  // message box the worker waits for.
+  // What the user is told, through the reporter.
   void ShowStatus(const char* format, ...) MW_PRINTF_FORMAT(2, 3);
   void ShowMessage(const char* format, ...) MW_PRINTF_FORMAT(2, 3);
-  static void FormatReport(char (&shown)[kReportSize], const char* format, va_list arguments);
-  // User-interface calls and sleeps, each through the gate.
-  void ShowBox(const char* text, const char* caption, UpdateUi::BoxIcon icon);
-  void SetStatus(const char* text);
-  void SetRange(int lower, int upper);
-  // The bar as the worker last set it: it keeps its own range and position and sends a change
-  // only when the shown position changes.
-  int Position() const;
-  void Range(int* lower, int* upper) const;
-  void RequestClose();
-  void Sleep(int milliseconds);
+  void ShowBox(const char* text, const char* caption, UpdateUi::BoxIcon icon) {
+    reporter_.ShowBox(text, caption, icon);
+  }
+  void SetRange(int lower, int upper) { reporter_.SetRange(lower, upper); }
+  int Position() const { return reporter_.Position(); }
+  void Range(int* lower, int* upper) const { reporter_.Range(lower, upper); }
+  void RequestClose() { reporter_.RequestClose(); }
+  void Sleep(int milliseconds) { reporter_.Sleep(milliseconds); }
   bool ChangeDir(const char* path);
   // Names the game root and the tool folder, once; false when they cannot be named (Run says so).
   bool FixFolders();
@@ -197,12 +194,9 @@ class UpdateWorker : public WorkerThread {
   // failure. A journal whose roll-back did not work stays for the next start, and the user is
   // told which file stood in the way.
   void CloseJournal(bool succeeded);
-  // Undoes or completes an update a previous run left unfinished: kUpdateOk when there was none
-  // or it is dealt with, kVersionCheckFailed after saying why not.
+  // Undoes or completes an update a previous run left unfinished (see UpdateRecovery):
+  // kUpdateOk when there was none or it is dealt with, kVersionCheckFailed after saying why not.
   UpdateResult RecoverInterruptedUpdate();
-  UpdateResult FinishJournal(UpdateJournal* journal);
-  // Tells the player which game file a roll-back could not put back, and what to do about it.
-  void ReportRestoreFailure(const UpdateJournal& journal);
   // Sets the keys in the game root's "Server.Ini" and saves it in one replacement: kUpdateOk, or
   // kVersionsNotWritten. Only a missing file it cannot make or then read is reported here, with
   // the boxes the user knows; the caller tells of a failed save.
@@ -225,14 +219,10 @@ class UpdateWorker : public WorkerThread {
   std::string toolFolder_;
   UpdateFolders folders_;
   std::vector<std::string> cleanupNames_;
-  UpdateUi* ui_ = nullptr;
+  UpdateReporter reporter_;
   FolderCleanupFn folderCleanup_;
   std::atomic<Outcome> outcome_{Outcome::kNotRun};
   std::atomic<int> resultCode_{kUpdateOk};
   std::unique_ptr<UpdateJournal> journal_;
   std::unique_ptr<UpdateManifest> manifest_;  // null when the package brings none
-  static constexpr int kPositionUnknown = -1;
-  int rangeLower_ = 0;
-  int rangeUpper_ = 100;
-  int position_ = kPositionUnknown;
 };

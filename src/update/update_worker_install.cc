@@ -6,6 +6,7 @@
 #include "pack/pack_merger.h"
 #include "platform/env.h"
 #include "update/update_journal.h"
+#include "update/update_recovery.h"
 #include "update/update_texts.h"
 #include "update/update_worker.h"
 
@@ -109,7 +110,7 @@ void UpdateWorker::CloseJournal(bool succeeded) {
     journal_->Finish();
   } else {
     // The journal stays for the next start; the player learns now what stands in the way.
-    ReportRestoreFailure(*journal_);
+    UpdateRecovery::ReportRestoreFailure(&reporter_, *journal_);
   }
   journal_.reset();
 }

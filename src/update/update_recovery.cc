@@ -1,13 +1,11 @@
-// The start after an interrupted update: the record it left is undone, or finished when the
-// update had come as far as its commit. The game's record comes first, then one an earlier version
-// of the tool left in this tool folder.
+#include "update/update_recovery.h"
+
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "update/gbk_text.h"
-#include "update/update_journal.h"
 #include "update/update_texts.h"
-#include "update/update_worker.h"
 
 namespace {
 
@@ -19,48 +17,67 @@ std::string FitName(const std::string& name, const char* format) {
   std::string escaped(name.size() * 4 + 1, '\0');
   EscapeControlBytes(name.c_str(), escaped.data(), escaped.size());
   escaped.resize(std::strlen(escaped.c_str()));
-  const size_t room = UpdateWorker::kReportSize - 1 - (std::strlen(format) - 2);
+  const size_t room = UpdateReporter::kReportSize - 1 - (std::strlen(format) - 2);
   return KeepGbkTail(escaped, room);
 }
 
 }  // namespace
 
-UpdateResult UpdateWorker::RecoverInterruptedUpdate() {
-  for (UpdateJournal::Place place :
-       {UpdateJournal::Place::kGame, UpdateJournal::Place::kLegacyTool}) {
+namespace {
+
+constexpr UpdateJournal::Place kPlaces[] = {UpdateJournal::Place::kGame,
+                                            UpdateJournal::Place::kLegacyTool};
+
+}  // namespace
+
+UpdateRecovery::UpdateRecovery(const UpdateFolders& folders, UpdateReporter* reporter,
+                               ReadInstalledFn readInstalled, WriteVersionsFn writeVersions)
+    : folders_(folders),
+      reporter_(reporter),
+      readInstalled_(std::move(readInstalled)),
+      writeVersions_(std::move(writeVersions)) {}
+
+bool UpdateRecovery::Pending() {
+  bool pending = false;
+  for (UpdateJournal::Place place : kPlaces) {
     UpdateJournal journal(folders_, place);
-    if (!journal.Exists()) {
-      if (place == UpdateJournal::Place::kGame) journal.ClearLeftovers();
-      continue;
+    if (journal.Exists()) {
+      pending = true;
+    } else if (place == UpdateJournal::Place::kGame) {
+      journal.ClearLeftovers();
     }
-    // The game root changes again: the close guard waits, as during the update itself.
-    busy_ = true;
-    const UpdateResult recovered = FinishJournal(&journal);
-    busy_ = false;
-    if (recovered != kUpdateOk) return recovered;
+  }
+  return pending;
+}
+
+UpdateResult UpdateRecovery::Run() {
+  for (UpdateJournal::Place place : kPlaces) {
+    UpdateJournal journal(folders_, place);
+    if (!journal.Exists()) continue;
+    if (const UpdateResult code = Finish(&journal); code != kUpdateOk) return code;
   }
   return kUpdateOk;
 }
 
-UpdateResult UpdateWorker::FinishJournal(UpdateJournal* journal) {
+UpdateResult UpdateRecovery::Finish(UpdateJournal* journal) {
   switch (journal->Load()) {
     case UpdateJournal::LoadResult::kLoaded:
       break;
     case UpdateJournal::LoadResult::kForeign: {
       // Left alone, as is everything it names: the player learns which file it is.
       const std::string name = FitName(journal->shownName(), update_text::kForeignJournal);
-      ShowMessage(update_text::kForeignJournal, name.c_str());
-      ShowStatus(update_text::kForeignJournal, name.c_str());
+      reporter_->ShowMessage(update_text::kForeignJournal, name.c_str());
+      reporter_->ShowStatus(update_text::kForeignJournal, name.c_str());
       return kVersionCheckFailed;
     }
     case UpdateJournal::LoadResult::kDamaged: {
       const std::string name = FitName(journal->shownName(), update_text::kDamagedJournal);
-      ShowMessage(update_text::kDamagedJournal, name.c_str());
-      ShowStatus("%s", update_text::kRecoveryFailed);
+      reporter_->ShowMessage(update_text::kDamagedJournal, name.c_str());
+      reporter_->ShowStatus("%s", update_text::kRecoveryFailed);
       return kVersionCheckFailed;
     }
     case UpdateJournal::LoadResult::kUnreadable:
-      ShowStatus("%s", update_text::kRecoveryFailed);
+      reporter_->ShowStatus("%s", update_text::kRecoveryFailed);
       return kVersionCheckFailed;
   }
   // Replayed over a game that has moved on since (another program updated it), a record would
@@ -69,48 +86,46 @@ UpdateResult UpdateWorker::FinishJournal(UpdateJournal* journal) {
   // A "Server.Ini" that cannot be read tells nothing of another program's update (which would
   // have written it): the record is taken at its word, as it always was.
   int32_t installed = -1;
-  const bool gameAsLeft = !ReadInstalledVersion(&installed) ||
-                          installed == journal->installedBefore() ||
+  const bool gameAsLeft = !readInstalled_(&installed) || installed == journal->installedBefore() ||
                           journal->MayHaveChanged(kServerIni);
   if (journal->committed()) {
     const UpdateJournal::Versions v = journal->versions();
     const bool versionsPending = journal->versionsPending();
     // A journal of an earlier version of the tool was committed before its versions were written.
-    if (versionsPending && gameAsLeft &&
-        WriteNewVersions(v.version, v.appeVer, v.toolVer, v.rootVer) != kUpdateOk) {
-      ShowStatus("%s", update_text::kRecoveryFailed);
+    if (versionsPending && gameAsLeft && writeVersions_(v) != kUpdateOk) {
+      reporter_->ShowStatus("%s", update_text::kRecoveryFailed);
       return kVersionCheckFailed;
     }
     journal->Finish();
     if (versionsPending && !gameAsLeft) {
-      ShowStatus("%s", update_text::kStaleRecord);
+      reporter_->ShowStatus("%s", update_text::kStaleRecord);
     } else {
-      ShowStatus(update_text::kRecoveredCompleted, v.version);
+      reporter_->ShowStatus(update_text::kRecoveredCompleted, v.version);
     }
     return kUpdateOk;
   }
   if (!gameAsLeft) {
     journal->Finish();
-    ShowStatus("%s", update_text::kStaleRecord);
+    reporter_->ShowStatus("%s", update_text::kStaleRecord);
     return kUpdateOk;
   }
-  ShowStatus("%s", update_text::kRecovering);
+  reporter_->ShowStatus("%s", update_text::kRecovering);
   const bool restored = journal->RollBack([this](size_t done, size_t total) {
-    SetProgress(static_cast<int>(done * 100 / (total == 0 ? 1 : total)));
+    reporter_->SetProgress(static_cast<int>(done * 100 / (total == 0 ? 1 : total)));
   });
   if (!restored) {
-    ReportRestoreFailure(*journal);
-    ShowStatus("%s", update_text::kRecoveryFailed);
+    ReportRestoreFailure(reporter_, *journal);
+    reporter_->ShowStatus("%s", update_text::kRecoveryFailed);
     return kVersionCheckFailed;
   }
   journal->Finish();
-  SetProgress(0);
-  ShowStatus("%s", update_text::kRecoveredRolledBack);
+  reporter_->SetProgress(0);
+  reporter_->ShowStatus("%s", update_text::kRecoveredRolledBack);
   return kUpdateOk;
 }
 
-void UpdateWorker::ReportRestoreFailure(const UpdateJournal& journal) {
+void UpdateRecovery::ReportRestoreFailure(UpdateReporter* reporter, const UpdateJournal& journal) {
   const bool rights = journal.failure() == UpdateJournal::Failure::kNoRights;
   const char* format = rights ? update_text::kRestoreNoRights : update_text::kRestoreFailed;
-  ShowMessage(format, FitName(journal.failedName(), format).c_str());
+  reporter->ShowMessage(format, FitName(journal.failedName(), format).c_str());
 }
