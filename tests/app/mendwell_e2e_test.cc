@@ -839,8 +839,11 @@ TEST_F(MendwellTest, ArgumentsOnlyAskAboutTheProgram) {
 }
 
 // Killed at a random moment of its installation and started again, the tool leaves the game as
-// it was or as the update makes it, byte for byte. MW_KILL_RUNS sets the number of runs (a few by
-// default; bench/kill_runs.sh asks for a hundred and more).
+// it was or as the update makes it, byte for byte. Every other run starts again from a second
+// tool folder where the player copied the package too, which finishes what the first left and
+// applies the package; the first tool folder, started once more, then finds nothing to undo.
+// MW_KILL_RUNS sets the number of runs (a few by default; bench/kill_runs.sh asks for a hundred
+// and more).
 namespace kill_test {
 
 using Tree = std::map<std::string, std::string>;
@@ -851,7 +854,7 @@ Tree Snapshot(const fs::path& root) {
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
        ++it) {
     const std::string name = fs::relative(it->path(), root).generic_string();
-    if (name == "tool") {
+    if (name == "tool" || name == "tool2") {
       it.disable_recursion_pending();
     } else if (it->is_regular_file() && name != "output.txt") {
       tree[name] = ReadFile(it->path());
@@ -919,6 +922,8 @@ TEST_F(MendwellTest, KilledAndStartedAgainLeavesTheOldOrTheNewGame) {
     std::string firstOutput;
     std::string secondOutput;
     int delayMs = 0;
+    bool fromOtherFolder = false;
+    std::string thirdTree;  // after the start in the first folder again
   };
   std::vector<Result> results(static_cast<size_t>(runs));
   // Runs go side by side, a few at a time: each spends most of its time in the tool's pauses.
@@ -931,6 +936,8 @@ TEST_F(MendwellTest, KilledAndStartedAgainLeavesTheOldOrTheNewGame) {
         const fs::path folder = base / ("run" + std::to_string(i));
         const fs::path root = folder / "game";
         BuildBigGame(root);
+        result.fromOtherFolder = i % 2 == 1;
+        if (result.fromOtherFolder) fs::copy(root / "tool", root / "tool2");
         std::mt19937 random(static_cast<unsigned>(i) * 7919u + 17u);
         result.delayMs =
             std::uniform_int_distribution<int>(0, static_cast<int>(installMs * 5 / 4) + 5)(random);
@@ -943,14 +950,22 @@ TEST_F(MendwellTest, KilledAndStartedAgainLeavesTheOldOrTheNewGame) {
           run->Wait(10000);
           result.firstOutput = run->Output();
         }
-        // The next start without the package: only what the journal says is done.
+        // The next start without the package: only what the journal says is done. From the
+        // second tool folder, with the package there.
         for (const char* name : {"ManualUpateVer.txt", "ManualUpdateFileList.txt", kPackage})
           fs::remove(root / "tool" / name);
-        auto again = Launch(root / "tool", folder / "runtime", "./mendwell");
+        auto again = Launch(root / (result.fromOtherFolder ? "tool2" : "tool"), folder / "runtime",
+                            "./mendwell");
         again->Wait(60000);
         result.secondOutput = again->Output();
         const Tree tree = Snapshot(root);
         result.tree = tree == before ? "old" : tree == after ? "new" : "a mix:";
+        if (result.fromOtherFolder) {
+          auto third = Launch(root / "tool", folder / "runtime", "./mendwell");
+          third->Wait(60000);
+          const Tree later = Snapshot(root);
+          result.thirdTree = later == tree ? result.tree : "changed by the third start";
+        }
         if (result.tree == "a mix:") {
           for (const auto& [name, bytes] : tree) {
             const bool isOld = before.count(name) != 0 && before.at(name) == bytes;
@@ -972,6 +987,10 @@ TEST_F(MendwellTest, KilledAndStartedAgainLeavesTheOldOrTheNewGame) {
         << result.tree << " after a kill at " << result.delayMs << " ms\n"
         << result.firstOutput << "---\n"
         << result.secondOutput;
+    if (result.fromOtherFolder) {
+      EXPECT_EQ(result.tree, "new") << result.secondOutput;
+      EXPECT_EQ(result.thirdTree, result.tree);
+    }
     if (result.tree == "old") ++old;
   }
   std::printf("%d runs (installation %lld ms): %d old, %d new; %d undone, %d completed\n", runs,
