@@ -69,6 +69,16 @@ class UpdateTest : public ::testing::Test {
     if (worker_->outcome() == UpdateWorker::Outcome::kVersionCheckFailed) return 1;
     return worker_->resultCode();
   }
+  // A fresh start of the tool in its folder (or in `toolFolder`, in the system's form), its
+  // reports in a fresh ui_: its outcome.
+  UpdateWorker::Outcome RestartTool(const std::string& toolFolder = "") {
+    ui_ = RecordingUpdateUi();
+    UpdateWorker worker(toolFolder.empty() ? game_.SystemToolPath() : toolFolder);
+    worker.SetUi(&ui_);
+    worker.SetFolderCleanup(&RecordCleanup);
+    worker.Run();
+    return worker.outcome();
+  }
   // The events from the first one that starts with `prefix` on.
   std::vector<std::string> EventsFrom(const std::string& prefix) const {
     for (size_t i = 0; i < ui_.events.size(); ++i) {

@@ -88,19 +88,14 @@ TEST_F(GameRecordTest, EachLineCountsOnlyAsItWasSealed) {
     const Tree before = game_.Snapshot();
     Tree expected = OldGame();
     if (c.expect == kRolledBackButNewDll) expected["New.dll"] = "new dll";
-    ui_ = RecordingUpdateUi();
-    game_.EnterTool();
-    UpdateWorker worker(game_.SystemToolPath());
-    worker.SetUi(&ui_);
-    worker.SetFolderCleanup(&RecordCleanup);
-    worker.Run();
+    const UpdateWorker::Outcome outcome = RestartTool();
     if (c.expect == kRolledBack || c.expect == kRolledBackButNewDll) {
       EXPECT_EQ(game_.Snapshot(), expected);
       EXPECT_FALSE(game_.Exists("MendwellRecord"));
       EXPECT_TRUE(StatusShown("上次更新未完成, 已恢复更新前的游戏文件."));
       continue;
     }
-    EXPECT_EQ(worker.outcome(), UpdateWorker::Outcome::kVersionCheckFailed);
+    EXPECT_EQ(outcome, UpdateWorker::Outcome::kVersionCheckFailed);
     EXPECT_EQ(game_.Snapshot(), before);
     const std::string message =
         c.expect == kDamaged
@@ -146,12 +141,7 @@ TEST_F(GameRecordTest, ARecordIsReplayedOnlyOverTheGameItLeft) {
     expected.erase("MendwellRecord/0.kept");
     expected.erase("MendwellRecord/2.kept");
     if (c.replayed) expected = old;
-    ui_ = RecordingUpdateUi();
-    game_.EnterTool();
-    UpdateWorker worker(game_.SystemToolPath());
-    worker.SetUi(&ui_);
-    worker.SetFolderCleanup(&RecordCleanup);
-    worker.Run();
+    RestartTool();
     EXPECT_EQ(game_.Snapshot(), expected);
     EXPECT_FALSE(game_.Exists("MendwellRecord"));
     EXPECT_EQ(StatusShown("上次未完成的更新记录已过期（游戏已由其他程序更新）， 记录已作废， "
@@ -231,10 +221,8 @@ TEST_F(GameRecordTest, AGameRootWithoutLocksIsUpdated) {
 TEST_F(GameRecordTest, TheBoxOfAForeignRecordKeepsItsAdviceWhole) {
   const std::string tool(200, 't');
   game_.Write(tool + "/UpdateBackup/Journal.txt", "not ours\n");
-  UpdateWorker worker(SystemPathFromNative(game_.dir().path() + "/" + tool));
-  worker.SetUi(&ui_);
-  worker.SetFolderCleanup(&RecordCleanup);
-  worker.Run();
+  EXPECT_EQ(RestartTool(SystemPathFromNative(game_.dir().path() + "/" + tool)),
+            UpdateWorker::Outcome::kVersionCheckFailed);
   ASSERT_EQ(ui_.boxes.size(), 1u);
   const std::string& box = ui_.boxes[0];
   const std::string advice =

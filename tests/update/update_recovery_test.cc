@@ -133,12 +133,7 @@ TEST_F(RecoveryTest, ARecordOfTheEarlierVersionIsNotReplayedOverAGameThatMovedOn
     WriteJournal(c.journal);
     WriteKept(0, "run of 124");
     const GameFolder::Tree after = game_.Snapshot();
-    ui_ = RecordingUpdateUi();
-    game_.EnterTool();
-    UpdateWorker worker(game_.SystemToolPath());
-    worker.SetUi(&ui_);
-    worker.SetFolderCleanup(&RecordCleanup);
-    worker.Run();
+    RestartTool();
     EXPECT_EQ(game_.Snapshot(), after);
     EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
     EXPECT_TRUE(
@@ -190,13 +185,9 @@ TEST_F(RecoveryTest, ARecordNamingFilesOutsideTheGameRootIsNotOurs) {
     game_.Write("New.dll", "new dll");
     WriteJournal("MWJOURNAL1 125 -1 -1 125\nF 0 0 New.dll\nF 1 0 " + name + "\nF 2 0 " + name +
                  "\n");
-    game_.EnterTool();
-    UpdateWorker worker(game_.SystemToolPath());
-    worker.SetUi(&ui_);
-    worker.SetFolderCleanup(&RecordCleanup);
-    worker.Run();
+    const UpdateWorker::Outcome outcome = RestartTool();
     // A record that names a file outside the game is none of ours: nothing it names is touched.
-    EXPECT_EQ(worker.outcome(), UpdateWorker::Outcome::kVersionCheckFailed);
+    EXPECT_EQ(outcome, UpdateWorker::Outcome::kVersionCheckFailed);
     EXPECT_EQ(game_.Read("../" + outside), "not the game's");
     EXPECT_EQ(game_.Read("New.dll"), "new dll");
     EXPECT_TRUE(game_.ToolExists(kJournal));
