@@ -29,10 +29,7 @@ void UpdateWorker::Run() {
   SetProgress(0);
   ShowStatus("%s", update_text::kVerifying);
   Sleep(1000);
-  ChangeRootPath(".");
-  ChangeWorkFolder("\\");
   // Without its own folder the worker would not know where it is; the game root would be a guess.
-  // Naming it leaves the current directory at the game root.
   if (!FixFolders()) {
     ShowStatus("%s", update_text::kCannotVerify);
     outcome_ = Outcome::kVersionCheckFailed;
