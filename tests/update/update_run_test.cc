@@ -125,8 +125,8 @@ TEST_F(UpdateTest, TheCurrentDirectoryIsNeverMoved) {
   game_.Write("Game.exe", "old game");
   game_.WritePackage(125, Join(RootMembers(125, {"Game.exe"}, {{"Game.exe", "new game"}}),
                                PatchMembers(125, {{"data\\old.txt", "replaced"}})));
-  const std::filesystem::path elsewhere = std::filesystem::temp_directory_path();
-  std::filesystem::current_path(elsewhere);
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  const std::filesystem::path elsewhere = std::filesystem::current_path();
   // Where the process stands whenever the update waits or puts a file in place.
   std::vector<std::filesystem::path> seen;
   env_.onSleep = [&](int milliseconds) {
