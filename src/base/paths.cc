@@ -82,11 +82,15 @@ int PathExists(const char* name) {
 void MakeFolders(const char* path) {
   if (path == nullptr || path[0] == '\0') return;
   std::string full;
+  // The scan starts where a character starts; folders are made at the separators from `first` on.
   size_t scan;
+  size_t first = 0;
   if (IsDriveName(path)) {
     if (TextLength(path) < 4) return;
     full = path;
-    scan = 4;
+    // Past the drive's own backslash; the first folder's first byte makes no folder.
+    scan = 3;
+    first = 4;
   } else if (MarkedPartLength(path) > 0) {
     // The folders of the marked part are the system's own and not split: only those after it.
     full = path;
@@ -101,7 +105,7 @@ void MakeFolders(const char* path) {
   Env* env = CurrentEnv();
   // A '\' that is the second byte of a character separates nothing.
   for (size_t i = scan; i < full.size(); i += GbkCharLength(full, i)) {
-    if (full[i] == '\\') env->CreateFolder(full.substr(0, i).c_str());
+    if (full[i] == '\\' && i >= first) env->CreateFolder(full.substr(0, i).c_str());
   }
   env->CreateFolder(full.c_str());
 }

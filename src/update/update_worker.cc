@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "base/file_source.h"
-#include "base/paths.h"
 #include "platform/deferred_cleanup.h"
 #include "platform/env.h"
 #include "update/gbk_text.h"

@@ -59,7 +59,8 @@ TEST_F(DataFileTest, ClosedFileReportsNothing) {
   EXPECT_EQ(file.Size(), 0);
 }
 
-TEST_F(DataFileTest, OverlongNamesAreCut) {
+// A name the system refuses opens nothing; it is never cut to another one.
+TEST_F(DataFileTest, OverlongNamesOpenNothing) {
   DataFile file;
   const std::string name = "data\\" + std::string(2000, 'n');
   EXPECT_EQ(file.Open(name.c_str()), 0);

@@ -206,6 +206,17 @@ TEST_F(PathsTest, MakeFoldersSplitsOnlyAtSeparators) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()),
                           std::filesystem::directory_iterator()),
             1);
+  // Where a drive name is no drive (it is a folder "C:" here), its first folder may begin with
+  // such a character too.
+  if (IsFullPath("/x")) {
+    const std::filesystem::path drive = std::filesystem::path(temp.path()) / "C:";
+    std::filesystem::create_directory(drive);
+    MakeFolders("C:\\\x9C\x5C\\\x81\x5C");
+    EXPECT_TRUE(std::filesystem::is_directory(drive / u8"\u6DFA" / u8"\u4E57"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
 }
 
 TEST_F(PathsTest, MakeFoldersAndPathExists) {
