@@ -2,29 +2,41 @@
 
 #include "base/file_source.h"
 #include "base/pack_entry_source.h"
+#include "platform/gbk_path.h"
+#include "platform/marked_path.h"
 
-void DataFile::LookupName(const char* name, char out[kNameBufferSize]) {
-  int i = 0;
-  for (; name[i] != '\0' && i < kNameBufferSize - 1; ++i) {
-    out[i] = (name[i] == '\\' && i > 0) ? '/' : name[i];
+std::string DataFile::PackLookupName(const char* name) {
+  std::string converted = name;
+  for (size_t i = 1; i < converted.size(); ++i) {
+    if (converted[i] == '\\') converted[i] = '/';
   }
-  out[i] = '\0';
+  return converted;
+}
+
+std::string DataFile::DiskLookupName(const char* name) {
+  std::string converted = name;
+  // A marked part holds no backslash; its bytes are no GBK characters to read.
+  for (size_t i = MarkedPartLength(converted); i < converted.size();
+       i += GbkCharLength(converted, i)) {
+    if (converted[i] == '\\' && i > 0) converted[i] = '/';
+  }
+  return converted;
 }
 
 int DataFile::Open(const char* name) {
   if (name == nullptr) return 0;
-  char converted[kNameBufferSize];
-  LookupName(name, converted);
+  const std::string onDisk = DiskLookupName(name);
+  const std::string inPacks = PackLookupName(name);
   Close();
   switch (CurrentFileSource()) {
     case kDiskThenPack:
-      return (disk_.OpenRead(converted) || OpenFromPacks(converted)) ? 1 : 0;
+      return (disk_.OpenRead(onDisk.c_str()) || OpenFromPacks(inPacks.c_str())) ? 1 : 0;
     case kPackThenDisk:
-      return (OpenFromPacks(converted) || disk_.OpenRead(converted)) ? 1 : 0;
+      return (OpenFromPacks(inPacks.c_str()) || disk_.OpenRead(onDisk.c_str())) ? 1 : 0;
     case kDiskOnly:
-      return disk_.OpenRead(converted);
+      return disk_.OpenRead(onDisk.c_str());
     case kPackOnly:
-      return OpenFromPacks(converted);
+      return OpenFromPacks(inPacks.c_str());
     default:
       return 0;
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "base/disk_file.h"
 #include "base/pack_entry_cursor.h"
@@ -27,11 +28,12 @@ class DataFile {
   // The pack list slot of the open entry; -1 when closed or on the disk.
   int32_t PackIndex() const { return entry_.packIndex; }
 
-  // Room for the name that Open looks up, terminator included.
-  static constexpr int kNameBufferSize = 1024;
-  // The name as Open looks it up on the disk and in the packs: every backslash but a leading one
-  // becomes '/'. Longer names are cut to kNameBufferSize - 1 bytes.
-  static void LookupName(const char* name, char out[kNameBufferSize]);
+  // The name as Open looks it up in the packs: every backslash byte but a leading one becomes
+  // '/', a character's second byte too, since that is how the entries of packs on disk were keyed.
+  static std::string PackLookupName(const char* name);
+  // The name as Open hands it to the disk: every backslash that separates, but a leading one,
+  // becomes '/'; a character's second byte stays what it is (a name is never cut in two).
+  static std::string DiskLookupName(const char* name);
 
  private:
   // Tries the installed pack entry source under its lock.

@@ -1,30 +1,29 @@
 #include "base/disk_file.h"
 
+#include <string>
+
 #include "base/paths.h"
 
 int DiskFile::OpenRead(const char* name) {
   Close();
-  char path[kPathBufferSize];
-  ResolvePath(path, name);
-  file_ = CurrentEnv()->OpenRead(path);
+  const std::string resolved = ResolvePath(name);
+  file_ = CurrentEnv()->OpenRead(resolved.c_str());
   return IsOpen() ? 1 : 0;
 }
 
 int DiskFile::Create(const char* name) {
   Close();
-  char path[kPathBufferSize];
-  ResolvePath(path, name);
-  CurrentEnv()->SetNormalAttributes(path);
-  file_ = CurrentEnv()->Create(path);
+  const std::string resolved = ResolvePath(name);
+  CurrentEnv()->SetNormalAttributes(resolved.c_str());
+  file_ = CurrentEnv()->Create(resolved.c_str());
   return IsOpen() ? 1 : 0;
 }
 
 int DiskFile::OpenAppend(const char* name) {
   Close();
-  char path[kPathBufferSize];
-  ResolvePath(path, name);
-  CurrentEnv()->SetNormalAttributes(path);
-  file_ = CurrentEnv()->OpenAlways(path);
+  const std::string resolved = ResolvePath(name);
+  CurrentEnv()->SetNormalAttributes(resolved.c_str());
+  file_ = CurrentEnv()->OpenAlways(resolved.c_str());
   if (!IsOpen()) return 0;
   Seek(0, 2);
   return 1;

@@ -6,10 +6,8 @@ FileReplacement::FileReplacement(Env* env) : env_(env) {}
 
 int FileReplacement::ReplaceContents(const char* name, const uint8_t* head, int32_t headLength,
                                      const uint8_t* body, int32_t bodyLength) {
-  char target[kPathBufferSize];
-  ResolvePath(target, name);
   FileReplacement replacement;
-  if (!replacement.Create(target)) return 0;
+  if (!replacement.Create(ResolvePath(name).c_str())) return 0;
   const bool written = (headLength <= 0 || replacement.Write(head, headLength)) &&
                        (bodyLength <= 0 || replacement.Write(body, bodyLength));
   return written && replacement.Commit() ? 1 : 0;

@@ -1,130 +1,113 @@
 #include "base/paths.h"
 
 #include <cstring>
-#include <string>
 
 #include "base/debug_output.h"
 #include "base/text_utils.h"
 #include "platform/env.h"
 #include "platform/full_path.h"
+#include "platform/gbk_path.h"
 #include "platform/marked_path.h"
 
 namespace {
 
-constexpr int kMaxPathChars = kPathBufferSize - 1;
-char g_rootPath[kPathBufferSize] = "C:";
-char g_workFolder[kPathBufferSize] = "\\";
-// Set while the root path or the work folder given last did not fit its buffer: a name resolved
-// under a cut folder would be some other file, so nothing is resolved under it.
-bool g_rootTooLong = false;
-bool g_workTooLong = false;
+constexpr size_t kMaxPathChars = kPathBufferSize - 1;
+std::string g_rootPath = "C:";
+std::string g_workFolder = "\\";
 
+bool IsDriveName(const std::string& s) { return s.size() >= 2 && s[1] == ':'; }
 bool IsDriveName(const char* s) { return s[0] != '\0' && s[1] == ':'; }
 
-// Joins up to four texts into a path buffer. A path that does not fit is no path: false, with
-// the buffer empty.
-bool Join(char* out, const char* a, const char* b, const char* c = "", const char* d = "") {
-  int length = 0;
-  for (const char* part : {a, b, c, d}) length += TextLength(part);
-  out[0] = '\0';
-  if (length > kMaxPathChars) return false;
-  for (const char* part : {a, b, c, d}) TextAppend(out, part);
+// A backslash at the end that is no character's second byte.
+bool EndsInBackslash(const std::string& s) { return EndsInSeparator(s) && s.back() == '\\'; }
+
+// Copies a text into a fixed path buffer; one that does not fit is no text: false, `out` empty.
+bool CopyFitting(char* out, const std::string& text) {
+  if (text.size() > kMaxPathChars) {
+    out[0] = '\0';
+    return false;
+  }
+  std::memcpy(out, text.c_str(), text.size() + 1);
   return true;
 }
 
 }  // namespace
 
 void ChangeRootPath(const char* path) {
-  std::string current;
-  if (path == nullptr) {
-    if (!CurrentEnv()->GetCurrentDir(&current)) current.clear();
-    path = current.c_str();
+  std::string root;
+  if (path != nullptr) {
+    root = path;
+  } else if (!CurrentEnv()->GetCurrentDir(&root)) {
+    root.clear();
   }
-  g_rootTooLong = TextLength(path) > kMaxPathChars;
-  TextCopyMax(g_rootPath, g_rootTooLong ? "" : path, kMaxPathChars);
-  int length = TextLength(g_rootPath);
-  if (length > 0 && g_rootPath[length - 1] == '\\') g_rootPath[length - 1] = '\0';
-  DebugPrint("RootPath = %s", g_rootPath);
+  if (EndsInBackslash(root)) root.pop_back();
+  g_rootPath = root;
+  DebugPrint("RootPath = %s", g_rootPath.c_str());
 }
 
-void CopyRootPath(char* out) { TextCopy(out, g_rootPath); }
+void CopyRootPath(char* out) { CopyFitting(out, g_rootPath); }
 
 void ChangeWorkFolder(const char* path) {
-  const char* from = path[0] == '\\' ? path + 1 : path;
-  g_workTooLong = TextLength(from) > kMaxPathChars - 1;
-  TextCopyMax(g_workFolder, g_workTooLong ? "" : from, kMaxPathChars - 1);
-  int length = TextLength(g_workFolder);
-  if (length > 0 && g_workFolder[length - 1] != '\\') TextAppend(g_workFolder, "\\");
+  g_workFolder = path[0] == '\\' ? path + 1 : path;
+  if (!g_workFolder.empty() && !EndsInBackslash(g_workFolder)) g_workFolder += '\\';
 }
 
-void CopyWorkFolder(char* out) { TextCopy(out, g_workFolder); }
+void CopyWorkFolder(char* out) { CopyFitting(out, g_workFolder); }
 
-bool ResolvePath(char* out, const char* name) {
-  if (IsDriveName(name) || IsFullPath(name)) return Join(out, name, "");
-  const bool underRoot = name[0] == '\\' || !IsDriveName(g_workFolder);
-  if ((underRoot && g_rootTooLong) || (name[0] != '\\' && g_workTooLong)) {
-    out[0] = '\0';
-    return false;
-  }
-  if (name[0] == '\\') return Join(out, g_rootPath, name);
-  if (IsDriveName(g_workFolder)) return Join(out, g_workFolder, name);
-  return Join(out, g_rootPath, "\\", g_workFolder, name);
+std::string ResolvePath(const char* name) {
+  if (IsDriveName(name) || IsFullPath(name)) return name;
+  if (name[0] == '\\') return g_rootPath + name;
+  if (IsDriveName(g_workFolder)) return g_workFolder + name;
+  return g_rootPath + "\\" + g_workFolder + name;
 }
 
-bool PackEntryName(char* out, const char* name) {
-  bool fits = true;
-  if (name[0] == '\\') {
-    fits = Join(out, name + 1, "");
-  } else {
-    fits = !g_workTooLong && Join(out, g_workFolder, name);
-    if (!fits) out[0] = '\0';
-  }
-  TextToLower(out);
-  return fits;
+bool ResolvePath(char* out, const char* name) { return CopyFitting(out, ResolvePath(name)); }
+
+std::string PackEntryName(const char* name) {
+  std::string entry = name[0] == '\\' ? std::string(name + 1) : g_workFolder + name;
+  TextToLower(entry.data());
+  return entry;
 }
+
+bool PackEntryName(char* out, const char* name) { return CopyFitting(out, PackEntryName(name)); }
 
 bool RootRelativePath(char* out, const char* name) {
-  if (name[0] == '\\') return Join(out, name, "");
-  if (g_workTooLong) {
-    out[0] = '\0';
-    return false;
-  }
-  return Join(out, "\\", g_workFolder, name);
+  return CopyFitting(out, name[0] == '\\' ? std::string(name) : "\\" + g_workFolder + name);
 }
 
 int PathExists(const char* name) {
-  char path[kPathBufferSize];
-  ResolvePath(path, name);
-  return CurrentEnv()->NameExists(path) ? 1 : 0;
+  return CurrentEnv()->NameExists(ResolvePath(name).c_str()) ? 1 : 0;
 }
 
 void MakeFolders(const char* path) {
   if (path == nullptr || path[0] == '\0') return;
-  char full[kPathBufferSize];
-  int scan;
+  std::string full;
+  // The scan starts where a character starts; folders are made at the separators from `first` on.
+  size_t scan;
+  size_t first = 0;
   if (IsDriveName(path)) {
     if (TextLength(path) < 4) return;
-    Join(full, path, "");
-    scan = 4;
+    full = path;
+    // Past the drive's own backslash; the first folder's first byte makes no folder.
+    scan = 3;
+    first = 4;
   } else if (MarkedPartLength(path) > 0) {
     // The folders of the marked part are the system's own and not split: only those after it.
-    if (!Join(full, path, "")) return;
-    scan = static_cast<int>(MarkedPartLength(path));
+    full = path;
+    scan = MarkedPartLength(path);
   } else if (path[0] == '\\') {
-    Join(full, g_rootPath, path);
-    scan = TextLength(g_rootPath) + 1;
+    full = g_rootPath + path;
+    scan = g_rootPath.size() + 1;
   } else {
-    Join(full, g_rootPath, "\\", path);
-    scan = TextLength(g_rootPath) + 1;
+    full = g_rootPath + "\\" + path;
+    scan = g_rootPath.size() + 1;
   }
   Env* env = CurrentEnv();
-  for (int i = scan; i < kPathBufferSize && full[i] != '\0'; ++i) {
-    if (full[i] != '\\') continue;
-    full[i] = '\0';
-    env->CreateFolder(full);
-    full[i] = '\\';
+  // A '\' that is the second byte of a character separates nothing.
+  for (size_t i = scan; i < full.size(); i += GbkCharLength(full, i)) {
+    if (full[i] == '\\' && i >= first) env->CreateFolder(full.substr(0, i).c_str());
   }
-  env->CreateFolder(full);
+  env->CreateFolder(full.c_str());
 }
 
 void CdromPath(char* out, const char* name) {
@@ -135,12 +118,8 @@ void CdromPath(char* out, const char* name) {
     out[0] = '\0';
     return;
   }
-  const char drive[3] = {letter, ':', '\0'};
-  if (name[0] == '\\') {
-    Join(out, drive, name);
-  } else {
-    Join(out, drive, "\\", g_workFolder, name);
-  }
+  const std::string drive = {letter, ':'};
+  CopyFitting(out, name[0] == '\\' ? drive + name : drive + "\\" + g_workFolder + name);
 }
 
 void ReplaceExtension(char* text, const char* ext) {
@@ -153,18 +132,31 @@ void ReplaceExtension(char* text, const char* ext) {
   }
 }
 
+namespace {
+
+// The last '\' of a path that separates; npos when there is none.
+size_t LastBackslash(const std::string& path) {
+  size_t last = std::string::npos;
+  for (size_t i = 0; i < path.size(); i += GbkCharLength(path, i)) {
+    if (path[i] == '\\') last = i;
+  }
+  return last;
+}
+
+}  // namespace
+
 void FileNamePart(char* out, const char* path) {
   if (TextLength(path) < 5) return;
-  const char* slash = std::strrchr(path, '\\');
-  TextCopy(out, slash != nullptr ? slash + 1 : path);
+  const size_t slash = LastBackslash(path);
+  TextCopy(out, slash != std::string::npos ? path + slash + 1 : path);
 }
 
 void FolderPart(char* out, const char* path) {
   if (TextLength(path) < 5) return;
-  const char* slash = std::strrchr(path, '\\');
-  if (slash == nullptr || slash == path) {
+  const size_t slash = LastBackslash(path);
+  if (slash == std::string::npos || slash == 0) {
     out[0] = '\0';
     return;
   }
-  TextCopyMax(out, path, static_cast<int>(slash - path));
+  TextCopyMax(out, path, static_cast<int>(slash));
 }

@@ -5,13 +5,9 @@
 #include "base/text_utils.h"
 
 uint32_t PackEntryKey(const char* lookupName) {
-  char entryName[kPathBufferSize];
-  PackEntryName(entryName, lookupName);
-  return PackNameHash(entryName);
+  return PackNameHash(PackEntryName(lookupName).c_str());
 }
 
 uint32_t PackKeyForName(const char* name) {
-  char converted[DataFile::kNameBufferSize];
-  DataFile::LookupName(name, converted);
-  return PackEntryKey(converted);
+  return PackEntryKey(DataFile::PackLookupName(name).c_str());
 }

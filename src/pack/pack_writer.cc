@@ -157,9 +157,7 @@ int PackWriter::Write(const char* path, std::string* error) {
   }
   file.Close();
   if (!written) {
-    char resolved[kPathBufferSize];
-    ResolvePath(resolved, path);
-    CurrentEnv()->RemoveFile(resolved);
+    CurrentEnv()->RemoveFile(ResolvePath(path).c_str());
   }
   return written ? 1 : 0;
 }

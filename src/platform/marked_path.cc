@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/gbk_lead_byte.h"
+#include "platform/gbk_path.h"
 
 namespace {
 
@@ -88,14 +88,7 @@ std::string MarkedPathFromNative(std::string_view native, bool (*roundTrips)(std
 
 bool SplitAfterMarkedPart(const std::string& path, std::string* folder, std::string* name) {
   // The GBK tail is read a character at a time: the second byte of a character may be 0x5C.
-  size_t cut = std::string::npos;
-  for (size_t i = MarkedPartLength(path); i < path.size(); ++i) {
-    if (path[i] == '\\' || path[i] == '/') {
-      cut = i;
-    } else if (IsGbkLeadByte(path[i]) && i + 1 < path.size()) {
-      ++i;
-    }
-  }
+  const size_t cut = LastSeparator(path);
   if (cut == std::string::npos) return false;
   *folder = path.substr(0, cut);
   *name = path.substr(cut + 1);

@@ -1,6 +1,7 @@
 #include "update/folder_name.h"
 
 #include "platform/gbk_lead_byte.h"
+#include "platform/gbk_path.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ void ForEachComponent(const std::string& name, Visit visit) {
       visit(begin, i);
       begin = ++i;
     } else {
-      i += IsGbkLeadByte(name[i]) && i + 1 < name.size() ? 2 : 1;
+      i += GbkCharLength(name, i);
     }
   }
   visit(begin, name.size());
@@ -65,13 +66,4 @@ std::string LastComponent(const std::string& path) {
   size_t lastBegin = 0;
   ForEachComponent(path, [&](size_t begin, size_t) { lastBegin = begin; });
   return path.substr(lastBegin);
-}
-
-bool EndsWithSeparator(const std::string& path) {
-  bool endsInSeparator = false;
-  for (size_t i = 0; i < path.size(); ++i) {
-    endsInSeparator = IsSeparator(path[i]);
-    if (IsGbkLeadByte(path[i]) && i + 1 < path.size()) ++i;
-  }
-  return endsInSeparator;
 }

@@ -18,6 +18,3 @@ bool MayLeadInto(const std::vector<std::string>& name, const std::vector<std::st
 
 // The last component of a path, as written (GBK-aware); the whole text when it has no separator.
 std::string LastComponent(const std::string& path);
-
-// True when the path ends in a separator that is not the second byte of a GBK character.
-bool EndsWithSeparator(const std::string& path);

@@ -1,16 +1,20 @@
 #include "update/relative_name.h"
 
+#include <string_view>
+
+#include "platform/gbk_path.h"
+
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// A component [begin, end) that some system could take for the parent folder.
-bool IsParentLike(const char* begin, const char* end) {
+// A component that some system could take for the parent folder.
+bool IsParentLike(std::string_view part) {
   int dots = 0;
-  for (const char* p = begin; p < end; ++p) {
-    if (*p == '.') {
+  for (char c : part) {
+    if (c == '.') {
       ++dots;
-    } else if (*p != ' ') {
+    } else if (c != ' ') {
       return false;
     }
   }
@@ -21,13 +25,16 @@ bool IsParentLike(const char* begin, const char* end) {
 
 bool IsContainedRelativeName(const char* name) {
   if (name == nullptr || name[0] == '\0' || IsSeparator(name[0])) return false;
-  const char* begin = name;
-  for (const char* p = name;; ++p) {
-    if (*p == ':') return false;
-    if (*p == '\0' || IsSeparator(*p)) {
-      if (IsParentLike(begin, p)) return false;
-      if (*p == '\0') return true;
-      begin = p + 1;
+  const std::string_view text = name;
+  // A name the system cannot write is no name of a file it could make.
+  if (!IsWholeGbk(text)) return false;
+  size_t begin = 0;
+  for (size_t i = 0; i <= text.size(); i += i < text.size() ? GbkCharLength(text, i) : 1) {
+    if (i < text.size() && text[i] == ':') return false;
+    if (i == text.size() || IsSeparator(text[i])) {
+      if (IsParentLike(text.substr(begin, i - begin))) return false;
+      begin = i + 1;
     }
   }
+  return true;
 }

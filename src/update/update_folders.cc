@@ -3,26 +3,34 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "platform/full_path.h"
+#include "platform/gbk_path.h"
 #include "update/folder_name.h"
+
+namespace {
+
+// An existing folder, or a link to one.
+bool IsFolder(const std::string& path) {
+  return CurrentEnv()->SameFolder(path.c_str(), path.c_str());
+}
+
+}  // namespace
 
 bool UpdateFolders::Fix(const std::string& toolFolder) {
   toolFolder_ = toolFolder;
   gameRoot_.clear();
   toolName_.clear();
-  Env* env = CurrentEnv();
+  // The game root is the tool folder's parent: its path up to the last separator, split as the
+  // system splits it (never inside a character, nor inside a marked part), with no folder moved
+  // to. A folder that is a root of its own has no parent, and one that is gone (or its parent)
+  // names nothing the update could work in.
   std::string gameRoot;
-  if (toolFolder.empty() || !env->SetCurrentDir(toolFolder.c_str()) ||
-      !env->SetCurrentDir("..\\") || !env->GetCurrentDir(&gameRoot) || gameRoot.empty())
+  std::string toolName;
+  if (toolFolder.empty() || !SplitFullPath(toolFolder, &gameRoot, &toolName) || gameRoot.empty() ||
+      toolName.empty() || !IsFolder(toolFolder) || !IsFolder(gameRoot))
     return false;
   gameRoot_ = gameRoot;
-  // The tool folder lies directly below the game root; the system's own spelling of the root is
-  // a prefix of it unless the tool folder was reached through another name.
-  const size_t rest = EndsWithSeparator(gameRoot) ? gameRoot.size() : gameRoot.size() + 1;
-  const bool below = toolFolder.size() > rest &&
-                     toolFolder.compare(0, gameRoot.size(), gameRoot) == 0 &&
-                     (rest == gameRoot.size() || toolFolder[gameRoot.size()] == '\\' ||
-                      toolFolder[gameRoot.size()] == '/');
-  toolName_ = below ? toolFolder.substr(rest) : LastComponent(toolFolder);
+  toolName_ = toolName;
   return true;
 }
 
@@ -32,7 +40,7 @@ std::string UpdateFolders::InFolder(const std::string& name) {
 
 std::string UpdateFolders::Join(const std::string& folder, const std::string& name) {
   const std::string inFolder = InFolder(name);
-  if (EndsWithSeparator(folder)) return folder + inFolder;
+  if (EndsInSeparator(folder)) return folder + inFolder;
   return folder + "\\" + inFolder;
 }
 

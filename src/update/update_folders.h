@@ -8,8 +8,8 @@
 // only the names joined to them come from the package.
 class UpdateFolders {
  public:
-  // Names the tool folder and, through the system, its parent (the folder "..\" leads to from it),
-  // leaving the current directory there. False when either cannot be named.
+  // Names the tool folder and its parent, from the tool folder's own full path; the current
+  // directory stays where it is. False when the path names no folder below another.
   bool Fix(const std::string& toolFolder);
   bool fixed() const { return !gameRoot_.empty(); }
   const std::string& gameRoot() const { return gameRoot_; }

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "base/file_source.h"
-#include "base/paths.h"
 #include "platform/deferred_cleanup.h"
 #include "platform/env.h"
 #include "update/gbk_text.h"
@@ -29,10 +28,7 @@ void UpdateWorker::Run() {
   SetProgress(0);
   ShowStatus("%s", update_text::kVerifying);
   Sleep(1000);
-  ChangeRootPath(".");
-  ChangeWorkFolder("\\");
   // Without its own folder the worker would not know where it is; the game root would be a guess.
-  // Naming it leaves the current directory at the game root.
   if (!FixFolders()) {
     ShowStatus("%s", update_text::kCannotVerify);
     outcome_ = Outcome::kVersionCheckFailed;

@@ -23,11 +23,6 @@ constexpr size_t kMaxRootChars = 1022;
 constexpr int32_t kCopyChunk = 1 << 16;
 constexpr char kAppeName[] = "Run.dad";
 
-// The longest ending the update gives a temporary file beside a game file.
-constexpr size_t kLongestTemporarySuffix = 16;
-static_assert(sizeof ".merge-tmp" <= kLongestTemporarySuffix &&
-              sizeof ".tmp" <= kLongestTemporarySuffix);
-
 // True for the game's own data pack, under any spelling the system takes for it.
 bool IsLocalPackName(const std::string& name) {
   const std::vector<std::string> parts = FoldedComponents(name);
@@ -97,13 +92,13 @@ UpdateResult UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
     } else {
       newRootVer_ = newVersion_;
     }
-    // A name that would leave the game root, reach the update's journal or not fit a path is
-    // refused before any file is written.
+    // A name that would leave the game root or reach the update's journal is refused before any
+    // file is written. How long a path may be is the system's to say: one it refuses fails when
+    // its file is written, and the game root goes back as it was.
     const std::string inRoot = UpdateFolders::InFolder(line);
     if (!IsContainedRelativeName(inRoot.c_str()) ||
         MayLeadInto(FoldedComponents(inRoot), FoldedComponents(UpdateJournal::kFolderName)) ||
-        folders_.ReachesToolSubfolder(inRoot, UpdateJournal::kLegacyFolderName) ||
-        GameFile(inRoot).size() + kLongestTemporarySuffix >= static_cast<size_t>(kPathBufferSize)) {
+        folders_.ReachesToolSubfolder(inRoot, UpdateJournal::kLegacyFolderName)) {
       ShowMessage(update_text::kRootFileNotWritten, dataName, line.c_str());
       return kRootFileNotWritten;
     }
@@ -152,7 +147,7 @@ UpdateResult UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
 
 // Opens the root data pack of the tool folder as the only source of files.
 UpdateResult UpdateWorker::OpenRootPack(PackList* packs, const char* dataName) {
-  ChangeRootPath(".");
+  // Entries are keyed by their names from the pack's own root.
   ChangeWorkFolder("\\");
   if (!packs->OpenPack(ToolFile(dataName).c_str(), 0)) {
     ShowMessage(update_text::kRootPackUnreadable, dataName);

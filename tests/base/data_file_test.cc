@@ -59,10 +59,63 @@ TEST_F(DataFileTest, ClosedFileReportsNothing) {
   EXPECT_EQ(file.Size(), 0);
 }
 
-TEST_F(DataFileTest, OverlongNamesAreCut) {
+// A name the system refuses opens nothing; it is never cut to another one.
+TEST_F(DataFileTest, OverlongNamesOpenNothing) {
   DataFile file;
   const std::string name = "data\\" + std::string(2000, 'n');
   EXPECT_EQ(file.Open(name.c_str()), 0);
+}
+
+// 淺 is 9C 5C and 禱 B6 5C in GBK: their second byte is the byte of '\'.
+constexpr char kShallow[] = "\x9C\x5C";
+constexpr char kPrayer[] = "\xB6\x5C";
+
+TEST_F(DataFileTest, TheDiskGetsWholeCharactersThePacksTheirByteRule) {
+  const std::string gbk = std::string(kShallow) + "\\" + kPrayer + ".txt";
+  const struct {
+    std::string name;
+    std::string onDisk;
+    std::string inPacks;
+  } cases[] = {
+      {"\\data\\a.txt", "\\data/a.txt", "\\data/a.txt"},
+      {"data\\a.txt", "data/a.txt", "data/a.txt"},
+      {gbk, std::string(kShallow) + "/" + kPrayer + ".txt", "\x9C//\xB6/.txt"},
+      {"\\" + gbk, "\\" + std::string(kShallow) + "/" + kPrayer + ".txt", "\\\x9C//\xB6/.txt"},
+      // A lead byte without its trail byte is a byte of its own.
+      {"\x9C", "\x9C", "\x9C"},
+      {"\x81\x30\\a", "\x81\x30/a", "\x81\x30/a"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DataFile::DiskLookupName(c.name.c_str()), c.onDisk) << c.name;
+    EXPECT_EQ(DataFile::PackLookupName(c.name.c_str()), c.inPacks) << c.name;
+  }
+}
+
+TEST_F(DataFileTest, NamesOfGbkCharactersEndingInABackslashByteOpen) {
+  temp_.Write("\xE6\xB7\xBA/\xE7\xA6\xB1.txt", "prayer");  // 淺/禱.txt
+  for (const std::string& name : {std::string(kShallow) + "\\" + kPrayer + ".txt",
+                                  "\\" + std::string(kShallow) + "\\" + kPrayer + ".txt"}) {
+    DataFile file;
+    ASSERT_EQ(file.Open(name.c_str()), 1) << name;
+    char buffer[6];
+    EXPECT_EQ(file.Read(buffer, 6), 6);
+    EXPECT_EQ(std::string(buffer, 6), "prayer");
+  }
+}
+
+TEST_F(DataFileTest, LongNamesTheSystemTakesOpenWhole) {
+  std::string folder;
+  std::string name;
+  for (int i = 0; i < 8; ++i) {
+    folder += std::string(200, static_cast<char>('a' + i)) + "/";
+    name += std::string(200, static_cast<char>('a' + i)) + "\\";
+  }
+  temp_.Write(folder + "long.txt", "long");
+  name += "long.txt";
+  ASSERT_GT(name.size(), 1024u);
+  DataFile file;
+  ASSERT_EQ(file.Open(name.c_str()), 1);
+  EXPECT_EQ(file.Size(), 4);
 }
 
 // A pack side that holds one entry, "entry", of 10 bytes '0' to '9' in slot 2, and counts how

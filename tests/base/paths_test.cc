@@ -139,6 +139,32 @@ TEST_F(PathsTest, TextsTooLongForTheBuffersAreRefusedNotCut) {
   EXPECT_STREQ(out, "C:\\Game\\a.txt");
 }
 
+// 淺 is 9C 5C and 乗 81 5C in GBK: a backslash byte that ends a character separates nothing.
+TEST_F(PathsTest, FoldersEndingInACharacterWhoseSecondByteIsABackslashStayWhole) {
+  ChangeRootPath("D:\\\xD3\xCE\xCF\xB7\\\x9C\x5C");
+  EXPECT_EQ(Root(), "D:\\\xD3\xCE\xCF\xB7\\\x9C\x5C");
+  ChangeRootPath("D:\\\x9C\x5C\\");
+  EXPECT_EQ(Root(), "D:\\\x9C\x5C");
+  ChangeWorkFolder("\x81\x5C");
+  EXPECT_EQ(Work(), "\x81\x5C\\");
+  ChangeWorkFolder("\\\x81\x5C\\");
+  EXPECT_EQ(Work(), "\x81\x5C\\");
+  EXPECT_EQ(Resolved("a.txt"), "D:\\\x9C\x5C\\\x81\x5C\\a.txt");
+  // The pack key keeps its byte rule: only ASCII capitals after an ASCII byte are lowered.
+  EXPECT_EQ(EntryName("\\\x9C\x5C\\A.TXT"), "\x9C\x5C\\a.txt");
+}
+
+TEST_F(PathsTest, FoldersAndPathsOfAnyLengthAreKeptWhole) {
+  const std::string root = "/" + std::string(4000, 'r');
+  ChangeRootPath(root.c_str());
+  ChangeWorkFolder("\\");
+  EXPECT_EQ(ResolvePath("\\a.txt"), root + "\\a.txt");
+  EXPECT_EQ(ResolvePath("a.txt"), root + "\\a.txt");
+  ChangeWorkFolder(std::string(3000, 'w').c_str());
+  EXPECT_EQ(ResolvePath("a.txt"), root + "\\" + std::string(3000, 'w') + "\\a.txt");
+  EXPECT_EQ(PackEntryName("a.txt"), std::string(3000, 'w') + "\\a.txt");
+}
+
 TEST_F(PathsTest, NamePartsAndExtensions) {
   char text[64];
   std::strcpy(text, "a.b.c");
@@ -157,6 +183,9 @@ TEST_F(PathsTest, NamePartsAndExtensions) {
       {"abcdef", "abcdef", ""},
       {"\\abcdef", "abcdef", ""},
       {"a\\b", "#", "#"},  // shorter than 5 characters: untouched
+      {"C:\\dir\\\x9C\x5C", "\x9C\x5C", "C:\\dir"},
+      {"C:\\\x9C\x5C\\file.txt", "file.txt", "C:\\\x9C\x5C"},
+      {"\x9C\x5C\x81\x5Cx", "\x9C\x5C\x81\x5Cx", ""},
   };
   for (const auto& c : cases) {
     std::strcpy(text, "#");
@@ -165,6 +194,28 @@ TEST_F(PathsTest, NamePartsAndExtensions) {
     std::strcpy(text, "#");
     FolderPart(text, c.path);
     EXPECT_STREQ(text, c.folder) << c.path;
+  }
+}
+
+TEST_F(PathsTest, MakeFoldersSplitsOnlyAtSeparators) {
+  TempDir temp;
+  MakeFolders("\x9C\x5C\\\x81\x5C\\");  // 淺 and 乗 below it
+  EXPECT_TRUE(
+      std::filesystem::is_directory(std::filesystem::path(temp.path()) / u8"\u6DFA" / u8"\u4E57"));
+  // Nothing else was made on the way.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+  // Where a drive name is no drive (it is a folder "C:" here), its first folder may begin with
+  // such a character too.
+  if (IsFullPath("/x")) {
+    const std::filesystem::path drive = std::filesystem::path(temp.path()) / "C:";
+    std::filesystem::create_directory(drive);
+    MakeFolders("C:\\\x9C\x5C\\\x81\x5C");
+    EXPECT_TRUE(std::filesystem::is_directory(drive / u8"\u6DFA" / u8"\u4E57"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive),
+                            std::filesystem::directory_iterator()),
+              1);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "base/little_endian.h"
 #include "base/text_utils.h"
 #include "codec/codec_factory.h"
+#include "pack/pack_entry_key.h"
 #include "pack/pack_list.h"
 #include "pack/pack_writer.h"
 #include "support/base/temp_dir.h"
@@ -75,6 +76,32 @@ TEST_F(PackEntryTest, LooksNamesUpWithSlashesAfterTheFirstCharacter) {
   EXPECT_EQ(file.Open("\\Data\\X.txt"), 1);
   EXPECT_EQ(file.Open("data\\y.txt"), 0);
   EXPECT_EQ(file.PackIndex(), -1);
+}
+
+// Packs on disk were keyed byte by byte: the second byte of 淺 (9C 5C), 禱 (B6 5C) or 乗 (81 5C)
+// became '/' like any backslash. Those keys stay, and such names are found under them.
+TEST_F(PackEntryTest, NamesOfCharactersEndingInABackslashByteKeepTheirKeys) {
+  const struct {
+    const char* name;
+    uint32_t key;
+  } cases[] = {
+      {"\x9C\x5C\\\xB6\x5C.txt", 0x9CB57D3Eu},
+      {"Data\\\x9C\x5C\\A.TXT", 0xC748FA80u},
+      {"\\\x81\x5C"
+       "B\\C.dat",
+       0x93F7B84Fu},
+  };
+  PackWriter writer(kCodecStore);
+  for (const auto& c : cases) {
+    EXPECT_EQ(PackKeyForName(c.name), c.key) << c.name;
+    writer.AddKeyed(c.key, c.name, c.name);
+  }
+  WriteAndOpen(writer);
+  for (const auto& c : cases) {
+    DataFile file;
+    ASSERT_EQ(file.Open(c.name), 1) << c.name;
+    EXPECT_EQ(ReadAll(file, 64), c.name);
+  }
 }
 
 TEST_F(PackEntryTest, EmptyEntryCannotBeOpened) {

@@ -39,6 +39,10 @@ const Folder kFolders[] = {
      false},                              // Müller: ü is in GBK
     {"\xE6\x9B\xB4\xE6\x96\xB0", false},  // 更新
     {"plain folder", false},
+    // 淺 (9C 5C), 禱 (B6 5C) and 乗 (81 5C) end in the byte of '\'.
+    {"\xE6\xB7\xBA\xE6\xB0\xB4 Online", false},       // 淺水 Online
+    {"\xE7\xA6\xB1\xE4\xB9\x97\xE6\xB7\xBA", false},  // 禱乗淺
+    {"\xE6\xB7\xBA-j\xC3\xB6rg", true},               // 淺-jörg
 };
 
 // 更新.txt and 乗.txt (whose second GBK byte is '\') as GBK and as UTF-8.
@@ -82,6 +86,24 @@ TEST_F(NativeFolderNamesTest, TheCurrentDirectoryNamesItsFolder) {
     std::string parent;
     ASSERT_TRUE(env_->GetCurrentDir(&parent));
     EXPECT_EQ(parent, SystemPathFromNative(temp_.path()));
+  }
+}
+
+// A folder's path splits at its last separator into the parent as the system names it and the
+// folder's own name: the game root is found so, from the tool folder, without going there.
+TEST_F(NativeFolderNamesTest, AFolderSplitsIntoItsParentAndItsName) {
+  for (const Folder& f : kFolders) {
+    // The parent itself, and a folder 淺 below it.
+    for (const char* below : {"", "/\xE6\xB7\xBA"}) {
+      const std::string parentName = std::string(f.utf8) + below;
+      SCOPED_TRACE(parentName);
+      const std::string parent = SystemFormOf(parentName);
+      std::string folder;
+      std::string name;
+      ASSERT_TRUE(SplitFullPath(SystemFormOf(parentName + "/Tool"), &folder, &name));
+      EXPECT_EQ(folder, parent);
+      EXPECT_EQ(name, "Tool");
+    }
   }
 }
 

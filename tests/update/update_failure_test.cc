@@ -439,6 +439,12 @@ INSTANTIATE_TEST_SUITE_P(Codes, UpdateFailureTest,
                                                         "TOOL~1\\UPDATE~1\\Journal.txt"),
                                         JournalNameCase("JournalLeadingBackslash",
                                                         "\\Tool\\.\\UpdateBackup\\0.kept"),
+                                        JournalNameCase("GameRecordByItsName",
+                                                        "MendwellRecord\\Journal.txt"),
+                                        JournalNameCase("GameRecordOtherSpelling",
+                                                        "\\.\\MENDWELLRECORD. \\0.kept"),
+                                        JournalNameCase("GameRecordShortName",
+                                                        "MENDWE~1\\Journal.txt"),
                                         FailureCase{"JournalAsMember",
                                                     [](GameFolder& g, SleepRecordingEnv&) {
                                                       g.WritePackage(
@@ -490,6 +496,49 @@ INSTANTIATE_TEST_SUITE_P(Codes, UpdateFailureTest,
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
                            return std::string(info.param.label);
                          });
+
+// Names GBK cannot write (a byte 0xFF, a lead byte without its trail byte) are refused as any other
+// bad name is, members and root files alike, before anything changes.
+struct NotGbkCase {
+  const char* label;
+  std::string name;
+  bool member;  // a member of the package, else a root file
+};
+
+void PrintTo(const NotGbkCase& c, std::ostream* out) { *out << c.label; }
+
+class NotGbkNameTest : public UpdateTest, public ::testing::WithParamInterface<NotGbkCase> {};
+
+TEST_P(NotGbkNameTest, IsRefusedBeforeAnythingChanges) {
+  const NotGbkCase& c = GetParam();
+  game_.Write("Game.exe", "old game");
+  std::string box;
+  int code = 0;
+  if (c.member) {
+    game_.WritePackage(125, {{c.name, "member"}});
+    box = Gbk("更新包提取文件") + c.name + Gbk("失败， 更新失败！");
+    code = -13;
+  } else {
+    Package(game_, RootMembers(125, {"Game.exe", c.name}, {{"Game.exe", "new"}, {c.name, "x"}}));
+    box = Gbk("保存数据包Root_0125.dat中文件 ") + c.name + Gbk(" 失败！");
+    code = -14;
+  }
+  const GameFolder::Tree before = game_.Snapshot();
+  EXPECT_EQ(RunUpdate(), code);
+  EXPECT_EQ(ui_.boxes, (std::vector<std::string>{box, Gbk("更新失败！")}));
+  EXPECT_EQ(game_.Snapshot(), before);
+  EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
+  EXPECT_FALSE(game_.ToolExists(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NotGbkNameTest,
+    ::testing::Values(NotGbkCase{"MemberOfByteFF", "\xFF.dat", true},
+                      NotGbkCase{"MemberEndingInALeadByte", "m\x81", true},
+                      NotGbkCase{"RootFileOfByteFF", "a\xFF.dll", false},
+                      NotGbkCase{"RootFileWithALeadByteBeforeASeparator", "\x81/a.dll", false},
+                      NotGbkCase{"RootFileEndingInALeadByte", "a\xFE", false}),
+    [](const ::testing::TestParamInfo<NotGbkCase>& info) { return std::string(info.param.label); });
 
 TEST_F(UpdateTest, DamagedRootEntryLeavesTheOldFileAndNoTemporaryFile) {
   game_.Write("Game.exe", "old game");

@@ -54,7 +54,9 @@ inline GameFolder::Members Join(GameFolder::Members a, const GameFolder::Members
 // a recording user interface and a worker constructed in the tool's folder.
 class UpdateTest : public ::testing::Test {
  protected:
-  UpdateTest() : scopedEnv_(&env_) {
+  UpdateTest() : UpdateTest("") {}
+  // The game root is the folder `rootName` below the temporary folder (see GameFolder).
+  explicit UpdateTest(const std::string& rootName) : game_(rootName), scopedEnv_(&env_) {
     CleanupRequests().clear();
     game_.EnterTool();
     worker_ = std::make_unique<UpdateWorker>(game_.SystemToolPath());

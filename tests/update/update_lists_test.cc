@@ -150,7 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"a\\..", false}, NameCase{"a\\...\\x", false},
                       NameCase{"a\\.. \\x", false}, NameCase{"C:x", false},
                       NameCase{"C:\\x", false}, NameCase{"a:b", false}, NameCase{"\\x", false},
-                      NameCase{"/etc/passwd", false}, NameCase{"\\\\server\\share", false}));
+                      NameCase{"/etc/passwd", false}, NameCase{"\\\\server\\share", false},
+                      // A character's second byte (淺 is 9C 5C) separates nothing.
+                      NameCase{"\x9C\\..", true}, NameCase{"a\\\x9C\\..\\x", true},
+                      NameCase{"\x9C\\\\..\\x", false}, NameCase{"\x80.dll", true},
+                      // Names GBK cannot write: a byte 0xFF, a lead byte without a trail byte.
+                      NameCase{"\xFF", false}, NameCase{"a\xFF.dll", false},
+                      NameCase{"\xFF/etc\xFF\\x", false}, NameCase{"a\x81", false},
+                      NameCase{"\x81\x30.dll", false}, NameCase{"\x81\x7F.dll", false}));
 
 TEST(TextListReaderTest, ReadsLinesAndNumbersAsATextReadDoes) {
   TempDir dir;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "update/update_fixture.h"
 
 namespace {
@@ -115,6 +117,27 @@ TEST_F(UpdateTest, RootFilesAreInstalledIntoTheGameRootReplacingOldOnes) {
   EXPECT_EQ(game_.Read("bin/readonly.dll"), "new dll");
   EXPECT_EQ(game_.Read("bin/big.bin"), big);
   EXPECT_FALSE(game_.Exists("Game.exe.merge-tmp"));
+}
+
+// The game root is the tool folder's parent, named from the tool folder's path: the update never
+// goes there, and works whatever the current directory is once the worker has named its folder.
+TEST_F(UpdateTest, TheCurrentDirectoryIsNeverMoved) {
+  game_.Write("Game.exe", "old game");
+  game_.WritePackage(125, Join(RootMembers(125, {"Game.exe"}, {{"Game.exe", "new game"}}),
+                               PatchMembers(125, {{"data\\old.txt", "replaced"}})));
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  const std::filesystem::path elsewhere = std::filesystem::current_path();
+  // Where the process stands whenever the update waits or puts a file in place.
+  std::vector<std::filesystem::path> seen;
+  env_.onSleep = [&](int milliseconds) {
+    if (milliseconds == 1000) seen.push_back(std::filesystem::current_path());
+  };
+  env_.afterRename = [&](const char*) { seen.push_back(std::filesystem::current_path()); };
+  ASSERT_EQ(RunUpdate(), 0);
+  ExpectSucceeded();
+  EXPECT_EQ(game_.Read("Game.exe"), "new game");
+  ASSERT_GE(seen.size(), 5u);  // three waits; "Game.exe", "Patch.dat" and "Server.Ini"
+  for (const std::filesystem::path& place : seen) EXPECT_EQ(place, elsewhere);
 }
 
 // The bar after each root file, for lists of n files.

@@ -1,6 +1,7 @@
 #include "tool_paths.h"
 
 #include "base/paths.h"
+#include "platform/gbk_path.h"
 #include "platform/marked_path.h"
 #include "platform/native_names.h"
 
@@ -49,7 +50,8 @@ std::string SystemPath(const std::string& libraryName) {
 }
 
 void MakeParentFolders(const std::string& libraryName) {
-  const size_t slash = libraryName.find_last_of('\\');
+  // A character's second byte may be that of '\\': the folder ends at the last real separator.
+  const size_t slash = LastSeparator(libraryName);
   if (slash == std::string::npos || slash == 0) return;
   MakeFolders(libraryName.substr(0, slash).c_str());
 }

@@ -1,6 +1,5 @@
 #include "platform/posix/gbk_name.h"
 
-#include "platform/gbk_lead_byte.h"
 #include "platform/posix/iconv_converter.h"
 
 namespace {
@@ -13,12 +12,6 @@ bool IsAscii(std::string_view text) {
 }
 
 }  // namespace
-
-size_t GbkCharLength(std::string_view name, size_t i) {
-  if (!IsGbkLeadByte(name[i]) || i + 1 >= name.size()) return 1;
-  auto trail = static_cast<unsigned char>(name[i + 1]);
-  return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
-}
 
 std::string GbkNameToUtf8(std::string_view gbk) {
   if (IsAscii(gbk)) return std::string(gbk);

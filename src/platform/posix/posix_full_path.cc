@@ -10,7 +10,12 @@ bool IsFullPath(const char* path) {
 }
 
 bool SplitFullPath(const std::string& path, std::string* folder, std::string* name) {
-  if (SplitAfterMarkedPart(path, folder, name)) return true;
+  if (SplitAfterMarkedPart(path, folder, name)) {
+    // The file system's root keeps its separator, as the system gives it for the current
+    // directory.
+    if (folder->empty() && path[0] == '/') *folder = "/";
+    return true;
+  }
   // The last name is inside the marked part: split the operating system's own path and give
   // each half the form the system gives it.
   if (MarkedPartLength(path) == 0) return false;

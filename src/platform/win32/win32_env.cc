@@ -168,12 +168,20 @@ class Win32Env final : public Env {
                : static_cast<int64_t>(available.QuadPart);
   }
 
+  // Where long paths are enabled the current directory may be longer than MAX_PATH: the buffer
+  // grows to the size the system asks for.
   bool GetCurrentDir(std::string* out) override {
-    wchar_t buffer[MAX_PATH + 1];
-    const DWORD n = ::GetCurrentDirectoryW(MAX_PATH + 1, buffer);
-    if (n == 0 || n > MAX_PATH) return false;
-    *out = SystemPathFromWide(std::wstring_view(buffer, n));
-    return true;
+    std::wstring buffer(MAX_PATH + 1, L'\0');
+    for (int tries = 0; tries < 4; ++tries) {
+      const DWORD n = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+      if (n == 0) return false;
+      if (n < buffer.size()) {
+        *out = SystemPathFromWide(std::wstring_view(buffer.data(), n));
+        return true;
+      }
+      buffer.assign(n, L'\0');  // n counts the terminator when the buffer was too small
+    }
+    return false;
   }
 
   bool SetCurrentDir(const char* path) override {

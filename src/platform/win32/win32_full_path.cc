@@ -18,7 +18,11 @@ bool IsFullPath(const char* path) {
 }
 
 bool SplitFullPath(const std::string& path, std::string* folder, std::string* name) {
-  if (SplitAfterMarkedPart(path, folder, name)) return true;
+  if (SplitAfterMarkedPart(path, folder, name)) {
+    // A drive's root keeps its separator, as Windows gives it for the current directory.
+    if (folder->size() == 2 && (*folder)[1] == ':') *folder += path[2];
+    return true;
+  }
   // The last name is inside the marked part: split Windows' own path and give each half the
   // form the system gives it.
   if (MarkedPartLength(path) == 0) return false;

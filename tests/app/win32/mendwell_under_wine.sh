@@ -134,6 +134,32 @@ end=$((SECONDS + 30))
 while [ -n "$(ls -A "$tool")" ] && [ $SECONDS -lt $end ]; do sleep 0.2; done
 [ -z "$(ls -A "$tool")" ] || fail "the tool folder was not emptied: $(ls -A "$tool" | tr '\n' ' ')"
 
+echo "== [${SECONDS}s] game folders named with 淺 (its second GBK byte is that of '\\') and names GBK cannot write"
+# The same package leaves the same game, whatever its folder is called.
+expected_game=$(game_sum "$work/update/game")
+named=0
+for name in '淺水 Online' '游戏/禱乗淺' 'Spiele-jörg/淺水 Online' '淺水-jörg'; do
+  named=$((named + 1))
+  game=$work/named$named/$name
+  mkdir -p "$(dirname "$game")"
+  cp -a "$work/template/game" "$game"
+  cp "$mendwell" "$game/OfflineUpdate/Mendwell.exe"
+  log=$work/named$named.log
+  start_mendwell "$game/OfflineUpdate" "$log"
+  if box=$(wait_window "$job_caption" 40); then
+    answer_box "$box"
+  else
+    fail "$name: no box captioned '$job_caption'"
+  fi
+  [ "$(wait_status "$log")" = 0 ] ||
+    fail "$name: the update did not end with status 0 (boxes: $(box_texts "$log" | tr '\n' '|'))"
+  expect_box_text "$log" "$succeeded"
+  [ "$(game_sum "$game")" = "$expected_game" ] || fail "$name: the game differs from the plain folder's"
+  end=$((SECONDS + 30))
+  while [ -n "$(ls -A "$game/OfflineUpdate")" ] && [ $SECONDS -lt $end ]; do sleep 0.2; done
+  [ -z "$(ls -A "$game/OfflineUpdate")" ] || fail "$name: the tool folder was not emptied"
+done
+
 echo "== [${SECONDS}s] closed at once, before the update proper: the worker is abandoned, nothing changes"
 new_case early
 game=$work/early/game

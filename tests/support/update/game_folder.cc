@@ -47,19 +47,26 @@ std::string ServerIni(int version, int rootVer, int toolVer, int appeVer) {
          "\r\nUpdate AppeVer=" + std::to_string(appeVer) + "\r\n";
 }
 
-GameFolder::GameFolder() {
-  dir_.Write("Server.Ini", ServerIni(kInstalled, 7, 8, 9));
-  dir_.Write("Update.Ini", "[Config]\r\nUpdateApp=Updater.exe\r\n");
-  dir_.Write("Patch.dat",
-             NamedPack({{"data\\old.txt", "old entry"}, {"data\\kept.txt", "kept entry"}}));
-  dir_.Write("Tool/.keep", "");
-  std::remove((dir_.path() + "/Tool/.keep").c_str());
+GameFolder::GameFolder(const std::string& rootName)
+    : rootPrefix_(rootName.empty() ? "" : rootName + "/") {
+  Write("Server.Ini", ServerIni(kInstalled, 7, 8, 9));
+  Write("Update.Ini", "[Config]\r\nUpdateApp=Updater.exe\r\n");
+  Write("Patch.dat", NamedPack({{"data\\old.txt", "old entry"}, {"data\\kept.txt", "kept entry"}}));
+  Write("Tool/.keep", "");
+  std::filesystem::remove(RootPath() / "Tool" / ".keep");
+}
+
+std::filesystem::path GameFolder::RootPath() const {
+  const std::filesystem::path temp = dir_.path();
+  if (rootPrefix_.empty()) return temp;
+  const std::string name = rootPrefix_.substr(0, rootPrefix_.size() - 1);
+  return temp / std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
 GameFolder::Tree GameFolder::Snapshot() const {
   namespace fs = std::filesystem;
   Tree tree;
-  const fs::path root = dir_.path();
+  const fs::path root = RootPath();
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
        ++it) {
     const std::string name = fs::relative(it->path(), root).generic_string();

@@ -8,7 +8,8 @@
 #include "codec/codec.h"
 #include "support/base/temp_dir.h"
 
-// A game root in a fresh temporary folder with the tool's folder "Tool" below it: "Server.Ini"
+// A game root, a fresh temporary folder or a folder below it, with the tool's folder "Tool" below
+// it: "Server.Ini"
 // (Update Version 124, RootVer 7, ToolVer 8, AppeVer 9), "Update.Ini" (UpdateApp "Updater.exe")
 // and a data pack "Patch.dat". Packages are built with the pack writer.
 class GameFolder {
@@ -18,25 +19,34 @@ class GameFolder {
   // Files by their path below the game root ('/' separated), with their bytes.
   using Tree = std::map<std::string, std::string>;
 
-  GameFolder();
+  GameFolder() : GameFolder("") {}
+  // The game root is the folder `rootName` ('/' separated, UTF-8) below the temporary folder, made
+  // with the folders on its way.
+  explicit GameFolder(const std::string& rootName);
 
  private:
   TempDir dir_;
+  std::string rootPrefix_;  // `rootName` and '/', or empty
 
  public:
+  // The temporary folder (the game root itself unless a root name was given).
   TempDir& dir() { return dir_; }
-  std::string Read(const std::string& name) const { return dir_.Read(name); }
-  void Write(const std::string& name, const std::string& bytes) const { dir_.Write(name, bytes); }
-  bool Exists(const std::string& name) const { return dir_.Exists(name); }
-  // The same in the tool's folder.
-  std::string ReadTool(const std::string& name) const { return dir_.Read("Tool/" + name); }
-  void WriteTool(const std::string& name, const std::string& bytes) const {
-    dir_.Write("Tool/" + name, bytes);
+  std::string Read(const std::string& name) const { return dir_.Read(rootPrefix_ + name); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    dir_.Write(rootPrefix_ + name, bytes);
   }
-  bool ToolExists(const std::string& name) const { return dir_.Exists("Tool/" + name); }
-  // In the system's own form (on Windows with '\\'), as the current directory reads back.
-  std::string ToolPath() const { return (std::filesystem::path(dir_.path()) / "Tool").string(); }
-  // The same in the form the update takes it, as the tool's folder is handed to it.
+  bool Exists(const std::string& name) const { return dir_.Exists(rootPrefix_ + name); }
+  // The same in the tool's folder.
+  std::string ReadTool(const std::string& name) const { return Read("Tool/" + name); }
+  void WriteTool(const std::string& name, const std::string& bytes) const {
+    Write("Tool/" + name, bytes);
+  }
+  bool ToolExists(const std::string& name) const { return Exists("Tool/" + name); }
+  // The game root and the tool's folder in the system's own form (on Windows with '\\'), as the
+  // current directory reads back.
+  std::filesystem::path RootPath() const;
+  std::string ToolPath() const { return (RootPath() / "Tool").string(); }
+  // The tool's folder in the form the update takes it, as the tool's folder is handed to it.
   std::string SystemToolPath() const;
 
   // Every file of the game root but those of the tool's folder.
