@@ -1,6 +1,33 @@
 #include "base/file_replacement.h"
 
+#include <zlib.h>
+
+#include <cstdio>
+
 #include "base/paths.h"
+#include "platform/gbk_path.h"
+
+namespace {
+
+// Names up to this many bytes keep their own name before the suffix: far below the 255 bytes (or
+// characters) of one name that the systems allow, a GBK character taking up to three bytes in
+// the UTF-8 of a POSIX system.
+constexpr size_t kLongestOwnName = 64;
+
+}  // namespace
+
+std::string FileReplacement::TemporaryPathFor(const std::string& target, const char* suffix) {
+  const size_t separator = LastSeparator(target);
+  const size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+  const size_t nameLength = target.size() - nameStart;
+  if (nameLength <= kLongestOwnName) return target + suffix;
+  const auto crc = static_cast<unsigned>(
+      ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(target.data() + nameStart),
+              static_cast<uInt>(nameLength)));
+  char shortName[16];
+  std::snprintf(shortName, sizeof shortName, "~%08X", crc);
+  return target.substr(0, nameStart) + shortName + suffix;
+}
 
 FileReplacement::FileReplacement(Env* env) : env_(env) {}
 
@@ -18,7 +45,7 @@ bool FileReplacement::Create(const char* target, const char* suffix) {
   if (target == nullptr || target[0] == '\0' || suffix == nullptr || suffix[0] == '\0')
     return false;
   target_ = target;
-  temporary_ = target_ + suffix;
+  temporary_ = TemporaryPathFor(target_, suffix);
   // From here on the temporary name is ours to delete, even when the file could not be opened.
   pending_ = true;
   env_->SetNormalAttributes(temporary_.c_str());

@@ -34,6 +34,11 @@ class FileReplacement {
   // stream into it themselves; it stays owned by the replacement.
   PlatformFile* File() { return file_.get(); }
   const std::string& TemporaryPath() const { return temporary_; }
+  // The temporary file of a replacement of `target`: "<target><suffix>" beside it, or, for a name
+  // so long that the suffix could take it past what the system allows in one name, a short name
+  // made of the name's checksum, "~<8 hex digits><suffix>", in the same folder. Whoever removes
+  // what a cut-off replacement left asks here.
+  static std::string TemporaryPathFor(const std::string& target, const char* suffix);
   // Forces the temporary file to the disk, closes it, clears the target's read-only attribute
   // and renames the temporary file over the target. On failure the temporary file is deleted and
   // the target is as it was.

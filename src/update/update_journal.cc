@@ -98,7 +98,8 @@ void UpdateJournal::ClearLeftovers() {
   Env* env = CurrentEnv();
   // Nothing is removed through a link someone put under the folder's name.
   if (Exists() || env->KindOf(folder_.c_str()) != NameKind::kFolder) return;
-  env->RemoveFile((path_ + FileReplacement::kDefaultSuffix).c_str());
+  env->RemoveFile(
+      FileReplacement::TemporaryPathFor(path_, FileReplacement::kDefaultSuffix).c_str());
   env->RemoveFile((folder_ + "\\" + kLinkProbe).c_str());
   env->RemoveFolder(folder_.c_str());
 }
@@ -237,7 +238,7 @@ bool UpdateJournal::Restore(const Step& step) {
   const std::string path = GamePath(step.name);
   // A write cut short leaves its temporary file beside the game file.
   const char* suffix = step.pack ? PackMerger::kTemporarySuffix : FileReplacement::kDefaultSuffix;
-  env->RemoveFile((path + suffix).c_str());
+  env->RemoveFile(FileReplacement::TemporaryPathFor(path, suffix).c_str());
   if (step.change == Change::kNone) return true;
   if (!step.existed) return env->RemoveFile(path.c_str()) || !NameTaken(path);
   const std::string kept = SlotPath(step.slot);

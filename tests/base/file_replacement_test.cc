@@ -131,3 +131,34 @@ TEST_F(FileReplacementTest, WholeFileByBaseLibraryName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long name leaves the suffix no room within the one name the system allows: its temporary file
+// takes a short name of its own in the same folder, the same for the same name each time.
+TEST(FileReplacementNameTest, LongNamesTakeAShortTemporaryNameBesideThem) {
+  const std::string longName(65, 'n');
+  const std::string longGbk = std::string(31, 'n') + "\x9C\x5C\xB6\x5C";  // ...淺禱 in 35 bytes
+  const std::string temporary = FileReplacement::TemporaryPathFor("C:\\Game\\" + longName, ".tmp");
+  ASSERT_EQ(temporary.size(), std::string("C:\\Game\\~12345678.tmp").size()) << temporary;
+  EXPECT_EQ(temporary.rfind("C:\\Game\\~", 0), 0u);
+  EXPECT_EQ(FileReplacement::TemporaryPathFor("C:\\Game\\" + longName, ".tmp"), temporary);
+  EXPECT_NE(FileReplacement::TemporaryPathFor("C:\\Game\\" + longName + "x", ".tmp"), temporary);
+  const struct {
+    std::string target;
+    std::string expected;
+  } cases[] = {
+      {"C:\\Game\\Run.dad", "C:\\Game\\Run.dad.tmp"},
+      {"Run.dad", "Run.dad.tmp"},
+      {"C:\\Game\\" + std::string(64, 'n'), "C:\\Game\\" + std::string(64, 'n') + ".tmp"},
+      // The folder is cut at its last separator, not at the second byte of a character.
+      {"\\\x9C\x5C\\" + longGbk, "\\\x9C\x5C\\" + longGbk + ".tmp"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FileReplacement::TemporaryPathFor(c.target, ".tmp"), c.expected);
+  const std::string gbkTemporary =
+      FileReplacement::TemporaryPathFor("\\\x9C\x5C\\" + longGbk + longGbk, ".tmp");
+  EXPECT_EQ(gbkTemporary.rfind("\\\x9C\x5C\\~", 0), 0u) << gbkTemporary;
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_replacement.h"
 #include "platform/native_names.h"
 #include "update/sealed_line.h"
 #include "update/update_fixture.h"
@@ -232,6 +233,26 @@ TEST_F(GameRecordTest, TheBoxOfAForeignRecordKeepsItsAdviceWhole) {
   ASSERT_GE(box.size(), advice.size());
   EXPECT_EQ(box.substr(box.size() - advice.size()), advice);
   EXPECT_LE(box.size(), 255u);
+}
+
+}  // namespace
+
+namespace {
+
+// A root file of a long name is written to a short temporary name beside it: a start after a
+// kill in the middle of that write removes it too.
+TEST_F(GameRecordTest, TheShortTemporaryFileOfALongNameGoesWithTheRestore) {
+  const std::string name = std::string(80, 'L') + ".dll";
+  const std::string temporary =
+      FileReplacement::TemporaryPathFor(name, FileReplacement::kDefaultSuffix);
+  ASSERT_NE(temporary, name + FileReplacement::kDefaultSuffix);
+  const Tree before = game_.Snapshot();
+  game_.Write(temporary, "half a file");
+  WriteRecord(Sealed({kHeader, "F 0 0 " + name}));
+
+  EXPECT_EQ(RunUpdate(), -1);
+  EXPECT_EQ(game_.Snapshot(), before);
+  EXPECT_FALSE(game_.Exists("MendwellRecord"));
 }
 
 }  // namespace
