@@ -8,6 +8,7 @@
 #include "platform/deferred_cleanup.h"
 #include "platform/env.h"
 #include "update/gbk_text.h"
+#include "update/package_layout.h"
 #include "update/update_journal.h"
 #include "update/update_manifest.h"
 #include "update/update_result.h"
@@ -103,8 +104,8 @@ bool UpdateWorker::FileExists(const char* path) {
 UpdateResult UpdateWorker::FindMemberPair(const char* prefix, char* listName, char* dataName,
                                           UpdateResult missingCode, const char* missingText,
                                           bool* found) {
-  std::snprintf(listName, kNameSize, "%s_%04d.pls", prefix, newVersion_);
-  std::snprintf(dataName, kNameSize, "%s_%04d.dat", prefix, newVersion_);
+  std::snprintf(listName, kNameSize, "%s", PackageLayout::ListMember(prefix, newVersion_).c_str());
+  std::snprintf(dataName, kNameSize, "%s", PackageLayout::DataMember(prefix, newVersion_).c_str());
   const bool hasList = FileExists(ToolFile(listName).c_str());
   const bool hasData = FileExists(ToolFile(dataName).c_str());
   if (hasList != hasData) {

@@ -9,12 +9,13 @@
 #include "base/mem_block.h"
 #include "base/printf_format.h"
 #include "platform/env.h"
+#include "update/game_versions.h"
 #include "update/update_folders.h"
 #include "update/update_result.h"
 #include "update/update_ui.h"
-#include "update/version_kind.h"
 #include "update/worker_thread.h"
 
+class ManifestCheck;
 class PackMerger;
 class UpdateJournal;
 class UpdateManifest;
@@ -120,7 +121,7 @@ class UpdateWorker : public WorkerThread {
   bool LockGameRoot(std::unique_ptr<FolderLock>* lock);
   std::string GameFile(const std::string& name) const { return folders_.GameFile(name); }
   std::string ToolFile(const std::string& name) const { return folders_.ToolFile(name); }
-  // Formats a stage's two members, "<prefix>_NNNN.pls" and "<prefix>_NNNN.dat" of the new version,
+  // Names a stage's two members of the new version (PackageLayout::ListMember and DataMember),
   // and looks both up in the tool folder: *found tells whether both are there. When only one is,
   // reports `missingText` and answers `missingCode`.
   UpdateResult FindMemberPair(const char* prefix, char* listName, char* dataName,
@@ -179,6 +180,8 @@ class UpdateWorker : public WorkerThread {
   // "Patch.dat" the manifest names, must be what the manifest says.
   UpdateResult CheckRootFiles();
   UpdateResult CheckLocalPack();
+  // The installed game against the manifest, with the game root's files.
+  ManifestCheck GameCheck() const;
   // kUpdateOk when the game root's disk has room for the new files and the kept ones with a
   // margin (or will not tell), otherwise kRootFilesFailed or kDataPackFailed after reporting.
   UpdateResult CheckFreeSpace(uint64_t rootBytes, uint64_t packBytes);
@@ -197,7 +200,7 @@ class UpdateWorker : public WorkerThread {
   // Sets the keys in the game root's "Server.Ini" and saves it in one replacement: kUpdateOk, or
   // kVersionsNotWritten. Only a missing file it cannot make or then read is reported here, with
   // the boxes the user knows; the caller tells of a failed save.
-  UpdateResult StoreVersions(const VersionWrite* writes, int count);
+  UpdateResult StoreVersions(const GameVersions& versions);
   // Writes the versions the update raises (those above 0) into "Server.Ini" in one replacement,
   // answering as StoreVersions.
   UpdateResult WriteNewVersions(int32_t version, int32_t appeVer, int32_t toolVer, int32_t rootVer);

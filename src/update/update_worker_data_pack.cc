@@ -6,6 +6,7 @@
 #include "pack/pack_file.h"
 #include "pack/pack_merger.h"
 #include "platform/env.h"
+#include "update/package_layout.h"
 #include "update/update_journal.h"
 #include "update/update_manifest.h"
 #include "update/update_texts.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr char kLocalPack[] = "Patch.dat";
+constexpr const char* kLocalPack = PackageLayout::kLocalPack;
 
 }  // namespace
 
@@ -21,8 +22,9 @@ UpdateResult UpdateWorker::PrepareLocalPack(PackMerger* merger, LocalPackPlan* p
                                             bool targetShipped) {
   char listName[kNameSize];
   char* dataName = plan->dataName;
-  const UpdateResult found = FindMemberPair("Patch", listName, dataName, kPatchMemberMissing,
-                                            update_text::kPatchMemberMissing, &plan->hasWork);
+  const UpdateResult found =
+      FindMemberPair(PackageLayout::kPatchMembers, listName, dataName, kPatchMemberMissing,
+                     update_text::kPatchMemberMissing, &plan->hasWork);
   if (found != kUpdateOk || !plan->hasWork) return found;
   ChangeWorkFolder("\\");
   merger->SetProgressCallback(&UpdateWorker::MergeProgressThunk, this);
