@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/data_file.h"
+#include "pack/pack_entry_decoder.h"
 #include "pack/pack_file.h"
 #include "update/manifest_check.h"
 #include "update/package_layout.h"
@@ -28,16 +28,21 @@ std::string EntryLabel(const UpdateManifest::Entry& entry) {
 UpdateResult UpdateWorker::LoadManifest() {
   manifest_.reset();
   const std::string name = PackageLayout::Manifest(newVersion_);
-  DataFile member;
-  if (!member.Open(name.c_str())) return kUpdateOk;
-  const int32_t size = member.Size();
+  // A member of that name is a manifest: one that cannot be read (an empty one too) refuses the
+  // package as a damaged text does, never lets it through unchecked.
+  PackFile package;
+  PackIndexEntry member{};
+  if (!package.Open(ToolFile(PackageLayout::PackageName(newVersion_)).c_str()) ||
+      !package.FindKey(UpdateManifest::KeyOfName(name), &member))
+    return kUpdateOk;
   std::string text;
-  if (size > 0 && static_cast<size_t>(size) <= UpdateManifest::kMaxTextBytes) {
-    text.resize(static_cast<size_t>(size));
-    if (member.Read(text.data(), size) != size) text.clear();
-  }
+  PackEntryDecoder decoder;
+  const bool read = member.length <= UpdateManifest::kMaxTextBytes && decoder.Init() &&
+                    decoder.Decode(package, member, [&text](const uint8_t* plain, uint32_t n) {
+                      text.append(reinterpret_cast<const char*>(plain), n);
+                    });
   auto manifest = std::make_unique<UpdateManifest>();
-  if (text.empty() || manifest->Read(text.data(), text.size()) != UpdateManifest::ReadResult::kOk ||
+  if (!read || manifest->Read(text.data(), text.size()) != UpdateManifest::ReadResult::kOk ||
       manifest->version() != newVersion_) {
     ShowMessage(update_text::kManifestDamaged, name.c_str());
     return kRootFilesFailed;
