@@ -145,8 +145,6 @@ class UpdateWorker : public WorkerThread {
     char dataName[kNameSize] = {};
     MemBlock image;
     int64_t imageSize = 0;
-    bool decodes = false;
-    bool hasPackedBlock = false;
     uint64_t targetBytes = 0;  // the size of the "Patch.dat" the update is merged into
   };
   // The stages split at the first change to the game root. The Prepare steps check everything
