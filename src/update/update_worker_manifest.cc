@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "pack/pack_entry_decoder.h"
 #include "pack/pack_file.h"
 #include "update/manifest_check.h"
+#include "update/manifest_member.h"
 #include "update/package_layout.h"
 #include "update/update_manifest.h"
 #include "update/update_texts.h"
@@ -31,18 +31,15 @@ UpdateResult UpdateWorker::LoadManifest() {
   // A member of that name is a manifest: one that cannot be read (an empty one too) refuses the
   // package as a damaged text does, never lets it through unchecked.
   PackFile package;
-  PackIndexEntry member{};
-  if (!package.Open(ToolFile(PackageLayout::PackageName(newVersion_)).c_str()) ||
-      !package.FindKey(UpdateManifest::KeyOfName(name), &member))
-    return kUpdateOk;
   std::string text;
-  PackEntryDecoder decoder;
-  const bool read = member.length <= UpdateManifest::kMaxTextBytes && decoder.Init() &&
-                    decoder.Decode(package, member, [&text](const uint8_t* plain, uint32_t n) {
-                      text.append(reinterpret_cast<const char*>(plain), n);
-                    });
+  const ManifestMember member =
+      package.Open(ToolFile(PackageLayout::PackageName(newVersion_)).c_str())
+          ? ReadManifestMember(package, newVersion_, &text)
+          : ManifestMember::kAbsent;
+  if (member == ManifestMember::kAbsent) return kUpdateOk;
   auto manifest = std::make_unique<UpdateManifest>();
-  if (!read || manifest->Read(text.data(), text.size()) != UpdateManifest::ReadResult::kOk ||
+  if (member != ManifestMember::kRead ||
+      manifest->Read(text.data(), text.size()) != UpdateManifest::ReadResult::kOk ||
       manifest->version() != newVersion_) {
     ShowMessage(update_text::kManifestDamaged, name.c_str());
     return kRootFilesFailed;

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "entry_scanner.h"
 #include "pack/pack_file.h"
 #include "platform/env.h"
 #include "tool_paths.h"
+#include "update/manifest_member.h"
 #include "update/package_layout.h"
 
 namespace {
@@ -58,20 +58,19 @@ bool ReadFromPackage(const std::string& packageArg, UpdateManifest* manifest, st
     *error = packageArg + ": cannot be opened as a pack";
     return false;
   }
-  PackIndexEntry entry{};
-  if (!pack.FindKey(UpdateManifest::KeyOfName(member), &entry)) {
-    *error = packageArg + ": has no " + member + " (made with --no-manifest?)";
-    return false;
-  }
-  if (entry.length > UpdateManifest::kMaxTextBytes) {
-    *error = *source + ": " + UpdateManifest::Describe(UpdateManifest::ReadResult::kTooLarge);
-    return false;
-  }
-  EntryScanner scanner(pack);
   std::string text;
-  if (!scanner.ReadTable(entry, error) || !scanner.Decode(&text, error)) {
-    *error = *source + ": " + *error;
-    return false;
+  switch (ReadManifestMember(pack, target, &text)) {
+    case ManifestMember::kAbsent:
+      *error = packageArg + ": has no " + member + " (made with --no-manifest?)";
+      return false;
+    case ManifestMember::kTooLarge:
+      *error = *source + ": " + UpdateManifest::Describe(UpdateManifest::ReadResult::kTooLarge);
+      return false;
+    case ManifestMember::kUnreadable:
+      *error = *source + ": the member cannot be read or decoded in full";
+      return false;
+    case ManifestMember::kRead:
+      break;
   }
   return Parse(text, target, *source, manifest, error);
 }
