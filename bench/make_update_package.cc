@@ -17,6 +17,7 @@
 #include "pack/pack_format.h"
 #include "pack/pack_writer.h"
 #include "pack/transfer_stream.h"
+#include "update/package_layout.h"
 #include "update/update_manifest.h"
 
 namespace {
@@ -58,12 +59,9 @@ int main(int argc, char** argv) {
   const int version = std::atoi(argv[3]);
   // The library's names are relative to the current directory: work in the tool folder.
   if (::chdir(argv[2]) != 0) return 1;
-  char list[32];
-  char data[32];
-  char package[64];
-  std::snprintf(list, sizeof list, "Patch_%04d.pls", version);
-  std::snprintf(data, sizeof data, "Patch_%04d.dat", version);
-  std::snprintf(package, sizeof package, "ManualUpdate_%04d_to_%04d.mup", version - 1, version);
+  const std::string list = PackageLayout::ListMember(PackageLayout::kPatchMembers, version);
+  const std::string data = PackageLayout::DataMember(PackageLayout::kPatchMembers, version);
+  const std::string package = PackageLayout::PackageName(version);
   // Keys as the update job looks them up: relative to an empty work folder.
   ChangeRootPath(".");
   ChangeWorkFolder("\\");
@@ -76,15 +74,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "make_update_package: cannot describe %s in a manifest\n", argv[1]);
       return 1;
     }
-    writer.AddBytes(UpdateManifest::MemberName(version), manifest);
+    writer.AddBytes(PackageLayout::Manifest(version), manifest);
   }
   std::string error;
-  if (!writer.Write(package, &error)) {
+  if (!writer.Write(package.c_str(), &error)) {
     std::fprintf(stderr, "make_update_package: %s\n", error.c_str());
     return 1;
   }
-  if (!WriteText("ManualUpateVer.txt", std::to_string(version)) ||
-      !WriteText("ManualUpdateFileList.txt", std::string(list) + "\r\n" + data + "\r\n")) {
+  if (!WriteText(PackageLayout::kVersionFile, std::to_string(version)) ||
+      !WriteText(PackageLayout::kFileList, list + "\r\n" + data + "\r\n")) {
     return 1;
   }
   return 0;

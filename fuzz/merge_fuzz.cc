@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PackMerger merger;
     if (merger.OpenTarget("Patch.dat", 0)) {
       merger.LoadUpdate(image, imageSize);
+      // Decodes what was taken, with the target's codec; the merge goes on either way.
+      merger.UpdateDecodesInTarget();
       merged = merger.WriteMerged();
     }
   }

@@ -28,14 +28,6 @@ int64_t StoredLengthInImage(const uint8_t* image, int64_t end, const PackIndexEn
   return entry.offset + stored > end ? -1 : stored;
 }
 
-// True when some block of the entry is packed, i.e. readable only with the pack's own codec.
-bool HasPackedBlock(const uint8_t* table, uint32_t blockCount) {
-  for (uint32_t block = 0; block < blockCount; ++block) {
-    if (LoadLE16(table + 2 * block) != 0) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 PackMerger::PackMerger(Env* env, int32_t copyBufferSize)
@@ -114,10 +106,9 @@ bool PackMerger::AddEntry(StoredEntry* entry) {
 bool PackMerger::PlanUpdate(const uint8_t* image, int64_t length, std::vector<UpdatePiece>* pieces,
                             int64_t* totalBytes) const {
   if (image == nullptr || length < kPackHeaderSize || !IsPackMagic(image)) return false;
+  // The header's codec type is not looked at: the blocks are copied as they are and read with the
+  // target's codec (UpdateDecodesInTarget tells whether they can be).
   const PackHeader header = LoadPackHeader(image);
-  // Raw blocks read alike whatever the codec; a packed block of another codec would be
-  // unreadable in the target.
-  const bool otherCodec = stream_.IsOpen() && header.codecType != targetCodec_;
   if (kPackHeaderSize + static_cast<int64_t>(header.entryCount) * kPackIndexEntrySize > length)
     return false;
   std::unordered_set<uint32_t> keys;
@@ -131,8 +122,6 @@ bool PackMerger::PlanUpdate(const uint8_t* image, int64_t length, std::vector<Up
     const int64_t stored = StoredLengthInImage(image, length, entry);
     if (stored < 0) return false;
     if (!keys.insert(entry.key).second) continue;
-    if (otherCodec && HasPackedBlock(image + entry.offset, PackBlockCount(entry.length)))
-      return false;
     pieces->push_back(UpdatePiece{entry, static_cast<uint32_t>(stored)});
     *totalBytes += stored;
   }

@@ -46,9 +46,14 @@ class PackMerger {
   // Takes a copy of every entry of a pack image as AddEntry would, so the image may be released
   // afterwards; true even when AddEntry would refuse them (no target). False for a missing image,
   // a wrong magic, an index or a stored form that reaches past the image's end, an entry too long
-  // for a pack, entries too large together for one pack, or (with a target open) an entry with a
-  // packed block when the image's codec type is not the target's. A refused image adds nothing.
+  // for a pack, or entries too large together for one pack. A refused image adds nothing. The
+  // codec type in the image's header does not matter: see UpdateDecodesInTarget.
   bool LoadUpdate(const uint8_t* image, int64_t length);
+  // True when the target's codec decodes every packed block of the entries taken so far, each to
+  // its length in the entry. The merged pack is read with the target's codec, whatever codec type
+  // an update's header names, so this is what makes its new entries readable. False without a
+  // target. Raw blocks need no codec.
+  bool UpdateDecodesInTarget() const;
   // The codec type of the open target (0 without one): the type of the pack it writes.
   int32_t TargetCodecType() const { return targetCodec_; }
   // Checks, before anything is written, that the target's header and index and the block table

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "update/game_versions.h"
 #include "update/update_folders.h"
 
 // The record that makes an update all-or-nothing. It belongs to the game, not to the tool folder
@@ -32,14 +33,8 @@ class UpdateJournal {
 
   enum class Place { kGame, kLegacyTool };
 
-  // The version numbers the update writes when complete (as the worker's fields: only those
-  // above 0 are written).
-  struct Versions {
-    int32_t version = -1;
-    int32_t appeVer = -1;
-    int32_t toolVer = -1;
-    int32_t rootVer = -1;
-  };
+  // The version numbers the update writes when complete (only those above 0 are written).
+  using Versions = GameVersions;
 
   // The journal of an update in these folders; they must outlive it.
   explicit UpdateJournal(const UpdateFolders& folders, Place place = Place::kGame);

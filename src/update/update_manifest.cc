@@ -163,12 +163,6 @@ ReadResult ParseFormatLine(std::string_view line) {
 
 }  // namespace
 
-std::string UpdateManifest::MemberName(int32_t version) {
-  char name[32];
-  std::snprintf(name, sizeof name, "Manifest_%04d.txt", version);
-  return name;
-}
-
 const char* UpdateManifest::Describe(ReadResult result) {
   switch (result) {
     case ReadResult::kOk:

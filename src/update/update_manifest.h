@@ -8,7 +8,7 @@
 
 #include "platform/sha256.h"
 
-// The manifest of an update package (its member "Manifest_%04d.txt", docs/update_manifest.md):
+// The manifest of an update package (its member PackageLayout::Manifest, docs/update_manifest.md):
 // what the game holds once the update is installed, as size and SHA-256 of every root file the
 // package installs and of every "Patch.dat" entry it brings. Read strictly from text, written as
 // the reader takes it; whatever the writer accepts, the reader reads back the same.
@@ -52,8 +52,6 @@ class UpdateManifest {
   static constexpr size_t kMaxEntryNameBytes = 263;  // as a pack key is taken of
   static constexpr uint32_t kMaxSize = 0x3FFFFFF;    // below a pack entry's limit
 
-  // The member name for a target version: "Manifest_0125.txt".
-  static std::string MemberName(int32_t version);
   // What a read result means, for messages.
   static const char* Describe(ReadResult result);
   // The key an entry name has in every pack of the game, whatever the work folder.

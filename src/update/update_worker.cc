@@ -7,6 +7,7 @@
 #include "platform/deferred_cleanup.h"
 #include "platform/env.h"
 #include "update/gbk_text.h"
+#include "update/package_layout.h"
 #include "update/update_journal.h"
 #include "update/update_manifest.h"
 #include "update/update_recovery.h"
@@ -85,9 +86,7 @@ void UpdateWorker::Run() {
 UpdateResult UpdateWorker::RecoverInterruptedUpdate() {
   UpdateRecovery recovery(
       folders_, &reporter_, [this](int32_t* version) { return ReadInstalledVersion(version); },
-      [this](const UpdateJournal::Versions& v) {
-        return WriteNewVersions(v.version, v.appeVer, v.toolVer, v.rootVer);
-      });
+      [this](const UpdateJournal::Versions& v) { return StoreVersions(v); });
   if (!recovery.Pending()) return kUpdateOk;
   // The game root changes again: the close guard waits, as during the update itself.
   busy_ = true;
@@ -113,8 +112,8 @@ bool UpdateWorker::FileExists(const char* path) {
 UpdateResult UpdateWorker::FindMemberPair(const char* prefix, char* listName, char* dataName,
                                           UpdateResult missingCode, const char* missingText,
                                           bool* found) {
-  std::snprintf(listName, kNameSize, "%s_%04d.pls", prefix, newVersion_);
-  std::snprintf(dataName, kNameSize, "%s_%04d.dat", prefix, newVersion_);
+  std::snprintf(listName, kNameSize, "%s", PackageLayout::ListMember(prefix, newVersion_).c_str());
+  std::snprintf(dataName, kNameSize, "%s", PackageLayout::DataMember(prefix, newVersion_).c_str());
   const bool hasList = FileExists(ToolFile(listName).c_str());
   const bool hasData = FileExists(ToolFile(dataName).c_str());
   if (hasList != hasData) {

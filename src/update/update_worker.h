@@ -9,13 +9,14 @@
 #include "base/mem_block.h"
 #include "base/printf_format.h"
 #include "platform/env.h"
+#include "update/game_versions.h"
 #include "update/update_folders.h"
 #include "update/update_reporter.h"
 #include "update/update_result.h"
 #include "update/update_ui.h"
-#include "update/version_kind.h"
 #include "update/worker_thread.h"
 
+class ManifestCheck;
 class PackMerger;
 class UpdateJournal;
 class UpdateManifest;
@@ -124,7 +125,7 @@ class UpdateWorker : public WorkerThread {
   bool LockGameRoot(std::unique_ptr<FolderLock>* lock);
   std::string GameFile(const std::string& name) const { return folders_.GameFile(name); }
   std::string ToolFile(const std::string& name) const { return folders_.ToolFile(name); }
-  // Formats a stage's two members, "<prefix>_NNNN.pls" and "<prefix>_NNNN.dat" of the new version,
+  // Names a stage's two members of the new version (PackageLayout::ListMember and DataMember),
   // and looks both up in the tool folder: *found tells whether both are there. When only one is,
   // reports `missingText` and answers `missingCode`.
   UpdateResult FindMemberPair(const char* prefix, char* listName, char* dataName,
@@ -148,8 +149,6 @@ class UpdateWorker : public WorkerThread {
     char dataName[kNameSize] = {};
     MemBlock image;
     int64_t imageSize = 0;
-    bool decodes = false;
-    bool hasPackedBlock = false;
     uint64_t targetBytes = 0;  // the size of the "Patch.dat" the update is merged into
   };
   // The stages split at the first change to the game root. The Prepare steps check everything
@@ -183,6 +182,8 @@ class UpdateWorker : public WorkerThread {
   // "Patch.dat" the manifest names, must be what the manifest says.
   UpdateResult CheckRootFiles();
   UpdateResult CheckLocalPack();
+  // The installed game against the manifest, with the game root's files.
+  ManifestCheck GameCheck() const;
   // kUpdateOk when the game root's disk has room for the new files and the kept ones with a
   // margin (or will not tell), otherwise kRootFilesFailed or kDataPackFailed after reporting.
   UpdateResult CheckFreeSpace(uint64_t rootBytes, uint64_t packBytes);
@@ -200,7 +201,7 @@ class UpdateWorker : public WorkerThread {
   // Sets the keys in the game root's "Server.Ini" and saves it in one replacement: kUpdateOk, or
   // kVersionsNotWritten. Only a missing file it cannot make or then read is reported here, with
   // the boxes the user knows; the caller tells of a failed save.
-  UpdateResult StoreVersions(const VersionWrite* writes, int count);
+  UpdateResult StoreVersions(const GameVersions& versions);
   // Writes the versions the update raises (those above 0) into "Server.Ini" in one replacement,
   // answering as StoreVersions.
   UpdateResult WriteNewVersions(int32_t version, int32_t appeVer, int32_t toolVer, int32_t rootVer);

@@ -6,6 +6,7 @@
 #include "pack/pack_file.h"
 #include "pack/pack_merger.h"
 #include "platform/env.h"
+#include "update/package_layout.h"
 #include "update/update_journal.h"
 #include "update/update_manifest.h"
 #include "update/update_texts.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr char kLocalPack[] = "Patch.dat";
+constexpr const char* kLocalPack = PackageLayout::kLocalPack;
 
 }  // namespace
 
@@ -21,8 +22,9 @@ UpdateResult UpdateWorker::PrepareLocalPack(PackMerger* merger, LocalPackPlan* p
                                             bool targetShipped) {
   char listName[kNameSize];
   char* dataName = plan->dataName;
-  const UpdateResult found = FindMemberPair("Patch", listName, dataName, kPatchMemberMissing,
-                                            update_text::kPatchMemberMissing, &plan->hasWork);
+  const UpdateResult found =
+      FindMemberPair(PackageLayout::kPatchMembers, listName, dataName, kPatchMemberMissing,
+                     update_text::kPatchMemberMissing, &plan->hasWork);
   if (found != kUpdateOk || !plan->hasWork) return found;
   ChangeWorkFolder("\\");
   merger->SetProgressCallback(&UpdateWorker::MergeProgressThunk, this);
@@ -50,22 +52,12 @@ UpdateResult UpdateWorker::PrepareLocalPack(PackMerger* merger, LocalPackPlan* p
   }
   member.reset();
   plan->imageSize = size;
-  // Every block must decode; the codec and the form of the image are checked against the target.
-  PackFile update;
-  if (update.Open(memberPath.c_str())) {
-    const PackDecodeResult check = CheckPackDecodes(update);
-    plan->decodes = check.complete;
-    plan->hasPackedBlock = check.hasPackedBlock;
-  }
   if (!targetShipped) return LoadLocalPackUpdate(merger, plan);
-  // Without a target yet, the merger only looks at the image's form.
+  // Without a target yet, the merger only looks at the image's form; whether its blocks decode
+  // with the codec of the "Patch.dat" the root files bring is known once that one is in place.
   PackMerger form;
   if (!form.LoadUpdate(plan->image.Data(), plan->imageSize)) {
     ShowMessage(update_text::kPatchFileUnreadable, dataName);
-    return kPatchNotAPack;
-  }
-  if (!plan->decodes) {
-    ShowMessage(update_text::kPackDamaged, dataName);
     return kPatchNotAPack;
   }
   return kUpdateOk;
@@ -81,21 +73,24 @@ UpdateResult UpdateWorker::OpenLocalPackTarget(PackMerger* merger) {
 
 UpdateResult UpdateWorker::LoadLocalPackUpdate(PackMerger* merger, LocalPackPlan* plan) {
   const char* dataName = plan->dataName;
-  // Packed blocks are copied as they are, so they must be of the codec "Patch.dat" is written in.
-  PackFile update;
-  if (plan->hasPackedBlock && update.Open(ToolFile(dataName).c_str()) &&
-      update.GetCodecType() != merger->TargetCodecType()) {
-    ShowMessage(update_text::kPatchCodecMismatch, dataName, kLocalPack);
-    return kPatchNotAPack;
-  }
   if (!merger->LoadUpdate(plan->image.Data(), plan->imageSize)) {
     ShowMessage(update_text::kPatchFileUnreadable, dataName);
     return kPatchNotAPack;
   }
-  // An image that is no pack at all is the merger's to refuse, above; one whose blocks do not
-  // decode is refused here.
-  if (!plan->decodes) {
-    ShowMessage(update_text::kPackDamaged, dataName);
+  // An image that is no pack at all is the merger's to refuse, above. Its blocks are copied as
+  // they are into "Patch.dat", whose readers decode them with its codec: every one must decode
+  // with that, whatever codec the update's header names.
+  if (!merger->UpdateDecodesInTarget()) {
+    // Blocks that decode with the update's own codec are only of another one.
+    PackFile update;
+    const bool ownCodec = update.Open(ToolFile(dataName).c_str()) &&
+                          update.GetCodecType() != merger->TargetCodecType() &&
+                          CheckPackDecodes(update).complete;
+    if (ownCodec) {
+      ShowMessage(update_text::kPatchCodecMismatch, dataName, kLocalPack);
+    } else {
+      ShowMessage(update_text::kPackDamaged, dataName);
+    }
     return kPatchNotAPack;
   }
   // A damaged "Patch.dat" is found here, before it is written, not halfway through the merge.

@@ -5,6 +5,7 @@
 #include "base/paths.h"
 #include "pack/pack_merger.h"
 #include "platform/env.h"
+#include "update/package_layout.h"
 #include "update/update_journal.h"
 #include "update/update_recovery.h"
 #include "update/update_texts.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr char kServerIni[] = "Server.Ini";
+constexpr const char* kServerIni = PackageLayout::kServerIni;
 // Room kept free beyond the new files: file-system overhead, "Server.Ini" and the journal.
 constexpr uint64_t kSpaceMargin = uint64_t{4} << 20;
 

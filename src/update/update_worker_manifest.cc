@@ -5,16 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "base/data_file.h"
-#include "base/file_digest.h"
-#include "pack/pack_entry_digest.h"
+#include "pack/pack_file.h"
+#include "update/manifest_check.h"
+#include "update/manifest_member.h"
+#include "update/package_layout.h"
 #include "update/update_manifest.h"
 #include "update/update_texts.h"
 #include "update/update_worker.h"
 
 namespace {
-
-constexpr char kLocalPack[] = "Patch.dat";
 
 // An entry as the messages name it: its name, or its key where the manifest gives none.
 std::string EntryLabel(const UpdateManifest::Entry& entry) {
@@ -28,17 +27,19 @@ std::string EntryLabel(const UpdateManifest::Entry& entry) {
 
 UpdateResult UpdateWorker::LoadManifest() {
   manifest_.reset();
-  const std::string name = UpdateManifest::MemberName(newVersion_);
-  DataFile member;
-  if (!member.Open(name.c_str())) return kUpdateOk;
-  const int32_t size = member.Size();
+  const std::string name = PackageLayout::Manifest(newVersion_);
+  // A member of that name is a manifest: one that cannot be read (an empty one too) refuses the
+  // package as a damaged text does, never lets it through unchecked.
+  PackFile package;
   std::string text;
-  if (size > 0 && static_cast<size_t>(size) <= UpdateManifest::kMaxTextBytes) {
-    text.resize(static_cast<size_t>(size));
-    if (member.Read(text.data(), size) != size) text.clear();
-  }
+  const ManifestMember member =
+      package.Open(ToolFile(PackageLayout::PackageName(newVersion_)).c_str())
+          ? ReadManifestMember(package, newVersion_, &text)
+          : ManifestMember::kAbsent;
+  if (member == ManifestMember::kAbsent) return kUpdateOk;
   auto manifest = std::make_unique<UpdateManifest>();
-  if (text.empty() || manifest->Read(text.data(), text.size()) != UpdateManifest::ReadResult::kOk ||
+  if (member != ManifestMember::kRead ||
+      manifest->Read(text.data(), text.size()) != UpdateManifest::ReadResult::kOk ||
       manifest->version() != newVersion_) {
     ShowMessage(update_text::kManifestDamaged, name.c_str());
     return kRootFilesFailed;
@@ -99,49 +100,41 @@ UpdateResult UpdateWorker::MatchManifest(const RootFilePlan& rootPlan,
   return kUpdateOk;
 }
 
+ManifestCheck UpdateWorker::GameCheck() const {
+  return ManifestCheck(*manifest_, [this](const std::string& name, std::string* libraryName) {
+    *libraryName = GameFile(UpdateFolders::InFolder(name));
+    return true;
+  });
+}
+
 UpdateResult UpdateWorker::CheckRootFiles() {
   if (manifest_ == nullptr || manifest_->rootFiles().empty()) return kUpdateOk;
   ShowStatus("%s", update_text::kCheckingFiles);
-  for (const UpdateManifest::RootFile& file : manifest_->rootFiles()) {
-    uint64_t size = 0;
-    UpdateManifest::Digest digest{};
-    const std::string path = GameFile(UpdateFolders::InFolder(file.name));
-    if (!DigestFile(path.c_str(), &size, digest.data()) || size != file.size ||
-        digest != file.sha256) {
-      ShowMessage(update_text::kFileCheckFailed, file.name.c_str());
-      return kRootFilesFailed;
-    }
-  }
-  return kUpdateOk;
+  std::vector<ManifestMismatch> found;
+  GameCheck().CheckRootFiles(1, &found);
+  if (found.empty()) return kUpdateOk;
+  ShowMessage(update_text::kFileCheckFailed, found.front().rootFile->name.c_str());
+  return kRootFilesFailed;
 }
 
 UpdateResult UpdateWorker::CheckLocalPack() {
   if (manifest_ == nullptr || manifest_->entries().empty()) return kUpdateOk;
   ShowStatus("%s", update_text::kCheckingFiles);
-  PackFile pack;
-  PackEntryDecoder decoder;
-  if (!pack.Open(GameFile(kLocalPack).c_str()) || !decoder.Init()) {
-    ShowMessage(update_text::kEntryCheckFailed, EntryLabel(manifest_->entries().front()).c_str());
-    return kDataPackFailed;
-  }
   // The bar goes from where the merge left it to the end, entry by entry.
   int lower = 0;
   int upper = 100;
   Range(&lower, &upper);
   const int base = Position();
-  const std::vector<UpdateManifest::Entry>& entries = manifest_->entries();
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const UpdateManifest::Entry& expected = entries[i];
-    PackIndexEntry entry{};
-    UpdateManifest::Digest digest{};
-    if (!pack.FindKey(expected.key, &entry) || entry.length != expected.size ||
-        !DigestPackEntry(decoder, pack, entry, digest.data()) || digest != expected.sha256) {
-      ShowMessage(update_text::kEntryCheckFailed, EntryLabel(expected).c_str());
-      return kDataPackFailed;
-    }
+  std::vector<ManifestMismatch> found;
+  GameCheck().CheckEntries(1, &found, [&](size_t checked, size_t total) {
     SetProgress(base +
-                static_cast<int>(static_cast<int64_t>(upper - base) * static_cast<int64_t>(i + 1) /
-                                 static_cast<int64_t>(entries.size())));
-  }
-  return kUpdateOk;
+                static_cast<int>(static_cast<int64_t>(upper - base) *
+                                 static_cast<int64_t>(checked) / static_cast<int64_t>(total)));
+  });
+  if (found.empty()) return kUpdateOk;
+  // Without a readable "Patch.dat" the first entry is the one that cannot be checked.
+  const UpdateManifest::Entry* entry = found.front().entry;
+  ShowMessage(update_text::kEntryCheckFailed,
+              EntryLabel(entry != nullptr ? *entry : manifest_->entries().front()).c_str());
+  return kDataPackFailed;
 }

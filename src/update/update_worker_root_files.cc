@@ -10,6 +10,7 @@
 #include "base/text_utils.h"
 #include "pack/pack_list.h"
 #include "update/folder_name.h"
+#include "update/package_layout.h"
 #include "update/relative_name.h"
 #include "update/text_list_reader.h"
 #include "update/update_journal.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr int kMaxRootLines = 10000;
 constexpr size_t kMaxRootChars = 1022;
 constexpr int32_t kCopyChunk = 1 << 16;
-constexpr char kAppeName[] = "Run.dad";
+constexpr const char* kAppeName = GameVersions::kAppeFile;
 
 // True for the game's own data pack, under any spelling the system takes for it.
 bool IsLocalPackName(const std::string& name) {
@@ -70,8 +71,9 @@ bool InstallEntry(DataFile& entry, const char* path, MemBlock& chunk) {
 
 UpdateResult UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
   char listName[kNameSize];
-  const UpdateResult found = FindMemberPair("Root", listName, plan->dataName, kRootMemberMissing,
-                                            update_text::kRootMemberMissing, &plan->hasWork);
+  const UpdateResult found =
+      FindMemberPair(PackageLayout::kRootMembers, listName, plan->dataName, kRootMemberMissing,
+                     update_text::kRootMemberMissing, &plan->hasWork);
   if (found != kUpdateOk || !plan->hasWork) return found;
   const char* dataName = plan->dataName;
   TextListReader list;

@@ -7,6 +7,7 @@
 #include "base/paths.h"
 #include "pack/pack_list.h"
 #include "update/folder_name.h"
+#include "update/package_layout.h"
 #include "update/relative_name.h"
 #include "update/text_list_reader.h"
 #include "update/update_journal.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-constexpr char kVersionFile[] = "ManualUpateVer.txt";
-constexpr char kFileList[] = "ManualUpdateFileList.txt";
+constexpr const char* kVersionFile = PackageLayout::kVersionFile;
+constexpr const char* kFileList = PackageLayout::kFileList;
 constexpr size_t kMaxMemberChars = 259;
 
 bool IsSkippedMemberLine(const std::string& line) {
@@ -54,9 +55,7 @@ UpdateResult UpdateWorker::UnpackPackage() {
     ShowMessage(update_text::kVersionMismatch, currentVersion_);
     return kVersionMismatch;
   }
-  char packageName[kNameSize];
-  std::snprintf(packageName, sizeof packageName, "ManualUpdate_%04d_to_%04d.mup", newVersion_ - 1,
-                newVersion_);
+  const std::string packageName = PackageLayout::PackageName(newVersion_);
   const std::string packagePath = ToolFile(packageName);
   if (!FileExists(packagePath.c_str())) {
     ShowMessage("%s", update_text::kNoPackageData);

@@ -1,31 +1,20 @@
 // The installed versions: read from "Server.Ini" and "Update.Ini", written back into "Server.Ini".
+#include <cstdio>
+
 #include "base/file_source.h"
 #include "base/ini_file.h"
 #include "base/paths.h"
 #include "platform/env.h"
+#include "update/game_versions.h"
+#include "update/package_layout.h"
 #include "update/update_journal.h"
 #include "update/update_texts.h"
 #include "update/update_worker.h"
 
 namespace {
 
-constexpr char kServerIni[] = "Server.Ini";
-constexpr char kUpdateIni[] = "Update.Ini";
-constexpr char kEnvironment[] = "Environment";
-
-const char* VersionKey(VersionKind kind) {
-  switch (kind) {
-    case VersionKind::kVersion:
-      return "Update Version";
-    case VersionKind::kRootVer:
-      return "Update RootVer";
-    case VersionKind::kToolVer:
-      return "Update ToolVer";
-    case VersionKind::kAppeVer:
-      return "Update AppeVer";
-  }
-  return nullptr;
-}
+constexpr const char* kServerIni = PackageLayout::kServerIni;
+constexpr const char* kUpdateIni = PackageLayout::kUpdateIni;
 
 }  // namespace
 
@@ -35,12 +24,13 @@ UpdateResult UpdateWorker::ReadVersions() {
     ShowMessage(update_text::kCannotOpenFile, kServerIni);
     return kVersionCheckFailed;
   }
-  server.GetInt(kEnvironment, VersionKey(VersionKind::kVersion), -1, &currentVersion_);
-  server.GetInt(kEnvironment, VersionKey(VersionKind::kRootVer), -1, &currentRootVer_);
-  server.GetInt(kEnvironment, VersionKey(VersionKind::kToolVer), -1, &currentToolVer_);
-  server.GetInt(kEnvironment, VersionKey(VersionKind::kAppeVer), -1, &currentAppeVer_);
-  if (currentVersion_ == -1 || currentRootVer_ == -1 || currentToolVer_ == -1 ||
-      currentAppeVer_ == -1) {
+  GameVersions installed;
+  const bool complete = installed.Read(server);
+  currentVersion_ = installed.version;
+  currentRootVer_ = installed.rootVer;
+  currentToolVer_ = installed.toolVer;
+  currentAppeVer_ = installed.appeVer;
+  if (!complete) {
     ShowMessage(update_text::kVersionReadFailed, kServerIni);
     return kVersionCheckFailed;
   }
@@ -49,8 +39,8 @@ UpdateResult UpdateWorker::ReadVersions() {
     ShowMessage(update_text::kCannotOpenFile, kUpdateIni);
     return kVersionCheckFailed;
   }
-  updateAppName_[0] = '\0';
-  update.GetTextOr("Config", "UpdateApp", "", updateAppName_, kNameSize - 1);
+  static_assert(GameVersions::kUpdaterNameSize <= kNameSize);
+  std::snprintf(updateAppName_, kNameSize, "%s", GameVersions::ReadUpdaterName(update).c_str());
   if (updateAppName_[0] == '\0') {
     ShowMessage(update_text::kReadFailed, kUpdateIni);
     return kVersionCheckFailed;
@@ -63,11 +53,12 @@ bool UpdateWorker::ReadInstalledVersion(int32_t* version) {
   *version = -1;
   SelectFileSource(kDiskOnly);
   if (!server.Load(GameFile(kServerIni).c_str())) return false;
-  server.GetInt(kEnvironment, VersionKey(VersionKind::kVersion), -1, version);
+  server.GetInt(GameVersions::kSection, GameVersions::KeyOf(VersionKind::kVersion).name, -1,
+                version);
   return *version != -1;
 }
 
-UpdateResult UpdateWorker::StoreVersions(const VersionWrite* writes, int count) {
+UpdateResult UpdateWorker::StoreVersions(const GameVersions& versions) {
   ChangeRootPath(".");
   ChangeWorkFolder("\\");
   // The game's own file, even while a stage still reads from the package's packs.
@@ -84,28 +75,16 @@ UpdateResult UpdateWorker::StoreVersions(const VersionWrite* writes, int count) 
       return kVersionsNotWritten;
     }
   }
-  for (int i = 0; i < count; ++i) {
-    const char* key = VersionKey(writes[i].kind);
-    if (key != nullptr) server.SetInt(kEnvironment, key, writes[i].value);
-  }
+  versions.WriteRaised(&server);
   // The file is replaced whole, or stays as it was.
   return server.Save(path.c_str()) != 0 ? kUpdateOk : kVersionsNotWritten;
 }
 
 UpdateResult UpdateWorker::WriteNewVersions(int32_t version, int32_t appeVer, int32_t toolVer,
                                             int32_t rootVer) {
-  // The success path's order; only values above 0 are written, all in one replacement of the
-  // file, so that it never holds some of them.
-  const VersionWrite all[4] = {{VersionKind::kVersion, version},
-                               {VersionKind::kAppeVer, appeVer},
-                               {VersionKind::kToolVer, toolVer},
-                               {VersionKind::kRootVer, rootVer}};
-  VersionWrite writes[4];
-  int count = 0;
-  for (const VersionWrite& write : all) {
-    if (write.value > 0) writes[count++] = write;
-  }
-  return StoreVersions(writes, count);
+  // Only values above 0 are written, all in one replacement of the file, so that it never holds
+  // some of them.
+  return StoreVersions(GameVersions{version, appeVer, toolVer, rootVer});
 }
 
 UpdateResult UpdateWorker::WriteVersionsFile() {

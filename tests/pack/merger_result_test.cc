@@ -315,8 +315,6 @@ TEST_F(PackMergerTest, LoadUpdateRefusesImagesItCannotUseWhole) {
       {"entry too long for a pack",
        PackWriter::RawImage(kPackMagicUpdate, 1, kCodecStore, {{2, start, kPackMaxEntryLength}},
                             tooLong)},
-      {"packed block of another codec",
-       PackWriter::RawImage(kPackMagicUpdate, 1, kCodecLzo, {{2, start, 3}}, StoreForm("abc"))},
       {"entries too large for one pack",
        PackWriter::RawImage(kPackMagicUpdate, 2048, kCodecStore, sharing, sharedForm)},
   };
@@ -345,6 +343,57 @@ TEST_F(PackMergerTest, UpdateOfAnotherCodecMergesWhenNoEntryHasAPackedBlock) {
       Merge(target, PackWriter::RawImage(kPackMagicUpdate, 1, kCodecLzo,
                                          {{2, start, kPackBlockSize}}, StoreForm(fullBlock))));
   EXPECT_EQ(Result(), BuildPack(kCodecStore, kPackMagicUpdate, {{1, "one"}, {2, fullBlock}}));
+}
+
+// The merged pack is read with the target's codec: that, not the codec type an update's header
+// names, decides whether the blocks the merge copies can be read.
+TEST_F(PackMergerTest, UpdateDecodesInTargetDecodesWithTheTargetsCodec) {
+  const uint32_t start = kPackHeaderSize + kPackIndexEntrySize;
+  const std::string packable = PlainBytes(4, 70000, true);
+  struct Case {
+    const char* what;
+    CodecType target;
+    std::string update;
+    bool decodes;
+  };
+  std::vector<Case> cases = {
+      {"header of another codec, blocks of the target's", kCodecStore,
+       PackWriter::RawImage(kPackMagicUpdate, 1, kCodecLzo, {{2, start, 3}}, StoreForm("abc")),
+       true},
+      {"blocks of the target's, as its header says", kCodecStore,
+       BuildPack(kCodecStore, kPackMagicUpdate, {{2, packable}}), true},
+      {"a packed block the target's codec takes for another length", kCodecStore,
+       PackWriter::RawImage(kPackMagicUpdate, 1, kCodecStore, {{2, start, 4}}, LE16(3) + "abc"),
+       false},
+      {"a packed block where the target's type names no codec", 7,
+       PackWriter::RawImage(kPackMagicUpdate, 1, kCodecStore, {{2, start, 3}}, StoreForm("abc")),
+       false},
+  };
+  for (const CodecType other : {kCodecLha, kCodecLzo, kCodecZlib}) {
+    if (!CodecHandle(other)) continue;
+    cases.push_back({"blocks of another codec, as its header says", kCodecStore,
+                     BuildPack(other, kPackMagicUpdate, {{2, packable}}), false});
+    cases.push_back({"blocks of another codec, the header says the target's", kCodecStore,
+                     BuildPack(other, kPackMagicUpdate, {{2, packable}}), false});
+    std::string& relabelled = cases.back().update;
+    relabelled.replace(12, 4, std::string(4, '\0'));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string target =
+        PackWriter::RawImage(kPackMagicData, 1, c.target, {{1, start, 3}}, StoreForm("one"));
+    dir_.Write("Patch.dat", target);
+    PackMerger merger;
+    ASSERT_TRUE(merger.OpenTarget("Patch.dat", 0));
+    ASSERT_TRUE(merger.LoadUpdate(Bytes(c.update), Size(c.update)));
+    EXPECT_EQ(merger.UpdateDecodesInTarget(), c.decodes);
+  }
+  // Merged, the blocks of the first case read back in the target.
+  const std::string target = BuildPack(kCodecStore, kPackMagicData, {{1, "one"}});
+  ASSERT_TRUE(Merge(target, cases[0].update));
+  EXPECT_EQ(Result(), BuildPack(kCodecStore, kPackMagicUpdate, {{1, "one"}, {2, "abc"}}));
+  PackMerger untargeted;
+  EXPECT_FALSE(untargeted.UpdateDecodesInTarget());
 }
 
 // Some systems refuse to replace a read-only file: the merger clears the attribute first.

@@ -278,4 +278,35 @@ TEST_F(PacktoolTest, MergeBringsTheTargetUpToDate) {
   EXPECT_EQ(Run("merge junk.dat u.dat").code, 1);
 }
 
+// The merged pack reads the copied blocks with the target's codec: an update is judged by what
+// its blocks decode with, not by the codec type its header names.
+TEST_F(PacktoolTest, MergeTakesWhatTheTargetsCodecDecodes) {
+  dir_.Write("base/a.txt", "old a");
+  dir_.Write("upd/a.txt", std::string(70000, 'a'));
+  ASSERT_EQ(Run("create Patch.dat --codec store base").code, 0);
+  ASSERT_EQ(Run("create store.dat --codec store --magic UpdatePK upd").code, 0);
+  ASSERT_EQ(Run("create lzo.dat --codec lzo --magic UpdatePK upd").code, 0);
+  // Store blocks under a header that names LZO, LZO blocks under one that names store.
+  std::string relabelled = dir_.Read("store.dat");
+  relabelled[12] = 2;
+  dir_.Write("store-as-lzo.dat", relabelled);
+  relabelled = dir_.Read("lzo.dat");
+  relabelled[12] = 0;
+  dir_.Write("lzo-as-store.dat", relabelled);
+  const std::string target = dir_.Read("Patch.dat");
+  for (const char* update : {"lzo.dat", "lzo-as-store.dat"}) {
+    SCOPED_TRACE(update);
+    RunResult refused = Run(std::string("merge Patch.dat ") + update);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("do not decode with the target's codec"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(dir_.Read("Patch.dat"), target);
+  }
+  RunResult merged = Run("merge Patch.dat store-as-lzo.dat");
+  ASSERT_EQ(merged.code, 0) << merged.err;
+  ASSERT_EQ(Run("extract Patch.dat a.txt -o out").code, 0);
+  EXPECT_EQ(dir_.Read("out/a.txt"), std::string(70000, 'a'));
+  EXPECT_EQ(Run("verify Patch.dat").code, 0);
+}
+
 }  // namespace

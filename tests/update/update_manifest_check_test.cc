@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "pack/pack_file.h"
 #include "platform/sha256.h"
 #include "update/update_fixture.h"
 #include "update/update_manifest.h"
@@ -46,14 +48,32 @@ Members Package() {
 }
 
 // Writes the package with the manifest member beside its listed members (a manifest is listed
-// nowhere); no manifest when `manifest` is empty.
-void WritePackage(GameFolder& game, const std::string& manifest) {
+// nowhere); no manifest member without `manifest`.
+void WritePackage(GameFolder& game, const std::optional<std::string>& manifest) {
   Members members = Package();
   std::vector<std::string> listed;
   for (const auto& member : members) listed.push_back(member.first);
   listed.push_back("");
-  if (!manifest.empty()) members.emplace_back("Manifest_0125.txt", manifest);
+  if (manifest) members.emplace_back("Manifest_0125.txt", *manifest);
   game.WritePackage(125, members, listed);
+}
+
+// Makes the manifest member's block decode to a byte less than the member holds: the member is
+// there, its text cannot be read.
+void DamageManifestMember(GameFolder& game) {
+  const std::string package = "ManualUpdate_0124_to_0125.mup";
+  PackFile pack;
+  PackIndexEntry entry{};
+  ASSERT_TRUE(pack.Open((game.ToolPath() + "/" + package).c_str()));
+  ASSERT_TRUE(pack.FindKey(UpdateManifest::KeyOfName("Manifest_0125.txt"), &entry));
+  pack.Close();
+  std::string bytes = game.ReadTool(package);
+  const auto size = static_cast<uint16_t>(static_cast<uint8_t>(bytes[entry.offset]) |
+                                          static_cast<uint8_t>(bytes[entry.offset + 1]) << 8);
+  ASSERT_GT(size, 1);
+  bytes[entry.offset] = static_cast<char>((size - 1) & 0xFF);
+  bytes[entry.offset + 1] = static_cast<char>((size - 1) >> 8);
+  game.WriteTool(package, bytes);
 }
 
 // Changes a byte of `text` in a file of the game root, once, after a rename that put `text` there.
@@ -73,18 +93,19 @@ std::function<void(const char*)> TamperOnce(GameFolder& game, const std::string&
 
 struct ManifestCase {
   const char* label;
-  // The manifest text; empty for a package without one.
-  std::function<std::string()> manifest;
+  // The manifest member's bytes; none for a package without one.
+  std::function<std::optional<std::string>()> manifest;
   // A fault the disk makes after the update wrote a file, or null.
   std::function<std::function<void(const char*)>(GameFolder&)> tamper = nullptr;
   int code = 0;
   // The box that says why; empty when the update succeeds.
   std::string message = "";
+  bool unreadableMember = false;  // the manifest member's block does not decode to its length
 };
 
 void PrintTo(const ManifestCase& c, std::ostream* out) { *out << c.label; }
 
-std::string Matching() { return ManifestText(125, kRootFiles, kEntries); }
+std::optional<std::string> Matching() { return ManifestText(125, kRootFiles, kEntries); }
 
 class ManifestCheckTest : public UpdateTest, public ::testing::WithParamInterface<ManifestCase> {};
 
@@ -92,8 +113,9 @@ TEST_P(ManifestCheckTest, InstallsOnlyWhatTheManifestSays) {
   const ManifestCase& c = GetParam();
   game_.Write("Game.exe", std::string(50000, 'o'));
   game_.Write("data/a.txt", "old a");
-  const std::string manifest = c.manifest();
+  const std::optional<std::string> manifest = c.manifest();
   WritePackage(game_, manifest);
+  if (c.unreadableMember) DamageManifestMember(game_);
   if (c.tamper) env_.afterRename = c.tamper(game_);
   const Tree before = game_.Snapshot();
 
@@ -104,7 +126,7 @@ TEST_P(ManifestCheckTest, InstallsOnlyWhatTheManifestSays) {
   const Tree after = game_.Snapshot();
   const bool checked = std::find(ui_.events.begin(), ui_.events.end(),
                                  Status("正在校验更新后的文件...")) != ui_.events.end();
-  EXPECT_EQ(checked, !manifest.empty());
+  EXPECT_EQ(checked, manifest.has_value());
   // The bar only moves forward and ends full.
   ASSERT_FALSE(ui_.positions.empty());
   EXPECT_TRUE(std::is_sorted(ui_.positions.begin(), ui_.positions.end()));
@@ -123,7 +145,8 @@ TEST_P(ManifestCheckTest, InstallsOnlyWhatTheManifestSays) {
 INSTANTIATE_TEST_SUITE_P(
     Manifests, ManifestCheckTest,
     ::testing::Values(
-        ManifestCase{"Matches", Matching}, ManifestCase{"NoManifest", [] { return std::string(); }},
+        ManifestCase{"Matches", Matching},
+        ManifestCase{"NoManifest", [] { return std::optional<std::string>(); }},
         ManifestCase{"RootFileChangedAfterItsInstallation", Matching,
                      [](GameFolder& g) { return TamperOnce(g, "Game.exe", "ggg"); }, -14,
                      "校验文件 Game.exe 失败！"},
@@ -156,8 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
         ManifestCase{"LacksARootFileThePackageBrings",
                      [] { return ManifestText(125, {kRootFiles[0]}, kEntries); }, nullptr, -14,
                      "更新包中的文件 data\\a.txt 不在校验清单中， 无法继续更新！"},
-        ManifestCase{"DamagedText", [] { return std::string("not a manifest\r\n"); }, nullptr, -14,
+        ManifestCase{"DamagedText", [] { return std::optional<std::string>("not a manifest\r\n"); },
+                     nullptr, -14, "更新包中的校验清单Manifest_0125.txt已损坏， 无法继续更新！"},
+        // A member of the manifest's name is a manifest, even an empty one: it cannot switch the
+        // check off.
+        ManifestCase{"EmptyMember", [] { return std::optional<std::string>(""); }, nullptr, -14,
                      "更新包中的校验清单Manifest_0125.txt已损坏， 无法继续更新！"},
+        ManifestCase{"UnreadableMember", Matching, nullptr, -14,
+                     "更新包中的校验清单Manifest_0125.txt已损坏， 无法继续更新！", true},
         ManifestCase{"OfAnotherVersion", [] { return ManifestText(126, kRootFiles, kEntries); },
                      nullptr, -14, "更新包中的校验清单Manifest_0125.txt已损坏， 无法继续更新！"}),
     [](const ::testing::TestParamInfo<ManifestCase>& info) {

@@ -4,9 +4,10 @@
 
 #include "platform/env.h"
 #include "tool_paths.h"
+#include "update/package_layout.h"
 
 namespace {
-constexpr char kDataPack[] = "Patch.dat";
+constexpr const char* kDataPack = PackageLayout::kLocalPack;
 }
 
 int GameDiff::OpenDataPack(const GameTree& tree, PackFile* pack, std::string* error) {

@@ -6,23 +6,17 @@
 #include "folder_walker.h"
 #include "platform/native_names.h"
 #include "tool_paths.h"
+#include "update/package_layout.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The file names of an offline update, as the update job expects them in its folder.
-bool IsPackageFileName(const std::string& name) {
-  return name == "ManualUpateVer.txt" || name == "ManualUpdateFileList.txt" ||
-         (name.rfind("ManualUpdate_", 0) == 0 && name.size() > 4 &&
-          name.compare(name.size() - 4, 4, ".mup") == 0);
-}
-
 bool HoldsPackageFiles(const fs::path& folder) {
   std::error_code failure;
   for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
        it.increment(failure)) {
-    if (IsPackageFileName(it->path().filename().string())) return true;
+    if (PackageLayout::IsPackageFileName(it->path().filename().string())) return true;
   }
   return false;
 }
@@ -39,7 +33,9 @@ std::string EqualFold(std::string name) {
 // Compared without letter case: on a system that ignores it, "server.ini" is the same file.
 bool IsGameControlFile(const std::string& rootLevelName) {
   const std::string name = EqualFold(rootLevelName);
-  return name == "patch.dat" || name == "server.ini" || name == "update.ini";
+  return name == EqualFold(PackageLayout::kLocalPack) ||
+         name == EqualFold(PackageLayout::kServerIni) ||
+         name == EqualFold(PackageLayout::kUpdateIni);
 }
 
 bool GameTree::Load(const std::string& rootArg, const std::vector<std::string>& toolFolders,

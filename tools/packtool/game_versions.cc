@@ -9,12 +9,9 @@
 #include "base/ini_file.h"
 #include "platform/env.h"
 #include "tool_paths.h"
+#include "update/package_layout.h"
 
 namespace {
-
-constexpr char kEnvironment[] = "Environment";
-constexpr const char* kVersionKeys[] = {"Update Version", "Update RootVer", "Update ToolVer",
-                                        "Update AppeVer"};
 
 bool LoadIni(const GameTree& tree, const char* fileName, IniFile* ini, std::string* error) {
   std::string name;
@@ -39,8 +36,9 @@ int64_t PlainIniSize(const GameTree& tree, const char* fileName) {
 }
 
 bool IsVersionKey(const std::string& section, const std::string& key) {
-  for (const char* name : kVersionKeys) {
-    if (section == "[Environment]" && key == name) return true;
+  for (const GameVersions::Key& versionKey : GameVersions::kKeys) {
+    if (section == std::string("[") + GameVersions::kSection + "]" && key == versionKey.name)
+      return true;
   }
   return false;
 }
@@ -66,33 +64,30 @@ std::set<std::pair<std::string, std::string>> IniValues(const IniFile& ini, int6
 
 }  // namespace
 
-bool GameVersions::Load(const GameTree& tree, std::string* error) {
+bool InstalledVersions::Load(const GameTree& tree, std::string* error) {
   IniFile server;
-  if (!LoadIni(tree, "Server.Ini", &server, error)) return false;
-  int32_t* fields[] = {&version, &rootVer, &toolVer, &appeVer};
-  for (int i = 0; i < 4; ++i) {
-    if (!server.GetInt(kEnvironment, kVersionKeys[i], -1, fields[i]) || *fields[i] == -1) {
-      *error = std::string("Server.Ini has no \"") + kVersionKeys[i] + "\"";
-      return false;
-    }
+  if (!LoadIni(tree, PackageLayout::kServerIni, &server, error)) return false;
+  const char* missing = nullptr;
+  if (!Read(server, &missing)) {
+    *error = std::string(PackageLayout::kServerIni) + " has no \"" + missing + "\"";
+    return false;
   }
   IniFile update;
-  if (!LoadIni(tree, "Update.Ini", &update, error)) return false;
-  char app[260] = "";
-  update.GetTextOr("Config", "UpdateApp", "", app, sizeof app - 1);
-  updateApp = app;
+  if (!LoadIni(tree, PackageLayout::kUpdateIni, &update, error)) return false;
+  updateApp = ReadUpdaterName(update);
   if (updateApp.empty()) {
-    *error = "Update.Ini names no \"UpdateApp\"";
+    *error = std::string(PackageLayout::kUpdateIni) + " names no \"UpdateApp\"";
     return false;
   }
   return true;
 }
 
 std::string VersionsText(const GameVersions& versions) {
-  return "Update Version=" + std::to_string(versions.version) +
-         ", Update RootVer=" + std::to_string(versions.rootVer) +
-         ", Update ToolVer=" + std::to_string(versions.toolVer) +
-         ", Update AppeVer=" + std::to_string(versions.appeVer);
+  std::string text;
+  for (const GameVersions::Key& key : GameVersions::kKeys)
+    text += (text.empty() ? "" : ", ") + std::string(key.name) + "=" +
+            std::to_string(versions.*key.field);
+  return text;
 }
 
 std::vector<std::string> OtherIniDifferences(const GameTree& oldTree, const GameTree& newTree,

@@ -1,17 +1,13 @@
 #pragma once
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game_tree.h"
+#include "update/game_versions.h"
 
-// The version keys of a game's "Server.Ini" ([Environment]) and the updater's name from its
-// "Update.Ini" ([Config] UpdateApp), as the update job reads and writes them.
-struct GameVersions {
-  int32_t version = -1;
-  int32_t rootVer = -1;
-  int32_t toolVer = -1;
-  int32_t appeVer = -1;
+// The version keys of a game's "Server.Ini" and the updater's name from its "Update.Ini", as the
+// update job reads them.
+struct InstalledVersions : GameVersions {
   std::string updateApp;
 
   // False with the cause when a file or a key is missing, as the update job would refuse it.

@@ -4,10 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "entry_scanner.h"
 #include "pack/pack_file.h"
 #include "platform/env.h"
 #include "tool_paths.h"
+#include "update/manifest_member.h"
+#include "update/package_layout.h"
 
 namespace {
 
@@ -22,32 +23,6 @@ fs::path PathOf(const std::string& utf8) {
 std::string Utf8Of(const fs::path& path) {
   const std::u8string utf8 = path.u8string();
   return std::string(utf8.begin(), utf8.end());
-}
-
-// The number between `prefix` and `suffix` of a name made of just those: at most 9 digits.
-bool NumberBetween(const std::string& name, const std::string& prefix, const std::string& suffix,
-                   int32_t* number) {
-  if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
-      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-    return false;
-  const std::string digits =
-      name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-  if (digits.size() > 9) return false;
-  *number = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return false;
-    *number = *number * 10 + (c - '0');
-  }
-  return true;
-}
-
-// The target version of a package file's name "ManualUpdate_NNNN_to_MMMM.mup".
-bool PackageTarget(const std::string& fileName, int32_t* target) {
-  const size_t to = fileName.find("_to_");
-  int32_t from = 0;
-  return to != std::string::npos &&
-         NumberBetween(fileName.substr(0, to) + ".mup", "ManualUpdate_", ".mup", &from) &&
-         NumberBetween(fileName.substr(to), "_to_", ".mup", target);
 }
 
 bool Parse(const std::string& text, int32_t version, const std::string& source,
@@ -70,11 +45,11 @@ bool ReadFromPackage(const std::string& packageArg, UpdateManifest* manifest, st
                      std::string* error) {
   const std::string fileName = Utf8Of(PathOf(packageArg).filename());
   int32_t target = 0;
-  if (!PackageTarget(fileName, &target)) {
+  if (!PackageLayout::ParsePackageName(fileName, &target)) {
     *error = packageArg + ": not named ManualUpdate_NNNN_to_MMMM.mup, so its version is unknown";
     return false;
   }
-  const std::string member = UpdateManifest::MemberName(target);
+  const std::string member = PackageLayout::Manifest(target);
   *source = fileName + ", member " + member;
   std::string libraryName;
   if (!ToLibraryName(packageArg, &libraryName, error)) return false;
@@ -83,20 +58,19 @@ bool ReadFromPackage(const std::string& packageArg, UpdateManifest* manifest, st
     *error = packageArg + ": cannot be opened as a pack";
     return false;
   }
-  PackIndexEntry entry{};
-  if (!pack.FindKey(UpdateManifest::KeyOfName(member), &entry)) {
-    *error = packageArg + ": has no " + member + " (made with --no-manifest?)";
-    return false;
-  }
-  if (entry.length > UpdateManifest::kMaxTextBytes) {
-    *error = *source + ": " + UpdateManifest::Describe(UpdateManifest::ReadResult::kTooLarge);
-    return false;
-  }
-  EntryScanner scanner(pack);
   std::string text;
-  if (!scanner.ReadTable(entry, error) || !scanner.Decode(&text, error)) {
-    *error = *source + ": " + *error;
-    return false;
+  switch (ReadManifestMember(pack, target, &text)) {
+    case ManifestMember::kAbsent:
+      *error = packageArg + ": has no " + member + " (made with --no-manifest?)";
+      return false;
+    case ManifestMember::kTooLarge:
+      *error = *source + ": " + UpdateManifest::Describe(UpdateManifest::ReadResult::kTooLarge);
+      return false;
+    case ManifestMember::kUnreadable:
+      *error = *source + ": the member cannot be read or decoded in full";
+      return false;
+    case ManifestMember::kRead:
+      break;
   }
   return Parse(text, target, *source, manifest, error);
 }
@@ -137,8 +111,8 @@ bool LoadManifest(const std::string& arg, UpdateManifest* manifest, std::string*
        it.increment(failure)) {
     const std::string name = Utf8Of(it->path().filename());
     int32_t number = 0;
-    if (NumberBetween(name, "Manifest_", ".txt", &number)) manifests.push_back(name);
-    if (PackageTarget(name, &number)) packages.push_back(name);
+    if (PackageLayout::ParseManifest(name, &number)) manifests.push_back(name);
+    if (PackageLayout::ParsePackageName(name, &number)) packages.push_back(name);
   }
   if (failure) {
     *error = arg + ": cannot read the folder: " + failure.message();
@@ -155,7 +129,7 @@ bool LoadManifest(const std::string& arg, UpdateManifest* manifest, std::string*
   }
   if (manifests.empty()) return ReadFromPackage(Utf8Of(path / found[0]), manifest, source, error);
   int32_t version = 0;
-  NumberBetween(found[0], "Manifest_", ".txt", &version);
+  PackageLayout::ParseManifest(found[0], &version);
   *source = found[0];
   std::string text;
   return ReadFile(arg, found[0], &text, error) && Parse(text, version, *source, manifest, error);

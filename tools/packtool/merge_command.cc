@@ -48,8 +48,12 @@ int RunMerge(const MergeOptions& options) {
     return kExitFailure;
   }
   if (!merger.LoadUpdate(image.Data(), image.Size())) {
-    PrintError(options.update,
-               "not a usable update pack (damaged, or its codec type differs from the target's)");
+    PrintError(options.update, "not a usable update pack (damaged, or too large for one pack)");
+    return kExitFailure;
+  }
+  // The merged pack reads the copied blocks with the target's codec.
+  if (!merger.UpdateDecodesInTarget()) {
+    PrintError(options.update, "its blocks do not decode with the target's codec; nothing merged");
     return kExitFailure;
   }
   if (!merger.WriteMerged()) {

@@ -6,13 +6,14 @@
 
 #include "base/file_source.h"
 #include "game_diff.h"
-#include "manifest_check.h"
+#include "manifest_report.h"
 #include "manifest_source.h"
 #include "platform/env.h"
 #include "platform/no_sleep_env.h"
 #include "platform/text_encoding.h"
 #include "progress_bar.h"
 #include "tool_paths.h"
+#include "update/package_layout.h"
 #include "update/update_ui.h"
 #include "update/update_worker.h"
 
@@ -21,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kCheckToolFolder[] = "PackageCheck";
-constexpr const char* kPackageFiles[] = {"ManualUpateVer.txt", "ManualUpdateFileList.txt"};
 
 // The update job's user interface for the check: the bar on the terminal, the texts kept to be
 // shown when the update fails.
@@ -138,8 +138,7 @@ void Differences(int* count, const char* what, const std::vector<std::string>& n
 // The updated copy must match every record of the package's manifest.
 bool CheckManifest(const std::string& packageFolder, int32_t target, const fs::path& game,
                    int* count) {
-  char package[64];
-  std::snprintf(package, sizeof package, "ManualUpdate_%04d_to_%04d.mup", target - 1, target);
+  const std::string package = PackageLayout::PackageName(target);
   UpdateManifest manifest;
   std::string source;
   std::string error;
@@ -148,7 +147,7 @@ bool CheckManifest(const std::string& packageFolder, int32_t target, const fs::p
     return false;
   }
   const std::u8string utf8 = game.u8string();
-  const int mismatches = CountManifestMismatches(
+  const int mismatches = ReportManifestMismatches(
       std::string(utf8.begin(), utf8.end()), manifest,
       [&](const std::string& text) { Difference(count, "manifest: " + text); }, &error);
   if (mismatches < 0) {
@@ -179,10 +178,8 @@ int CheckPackage(const PackageOptions& options, const GameTree& newTree,
   fs::create_directory(game / toolFolder, failure);
   for (const auto& item : fs::directory_iterator(options.outputFolder, failure)) {
     const std::string name = item.path().filename().string();
-    const bool packageFile =
-        name == kPackageFiles[0] || name == kPackageFiles[1] ||
-        (name.rfind("ManualUpdate_", 0) == 0 && item.path().extension() == ".mup");
-    if (packageFile) fs::copy_file(item.path(), game / toolFolder / name, failure);
+    if (PackageLayout::IsPackageFileName(name))
+      fs::copy_file(item.path(), game / toolFolder / name, failure);
     if (failure) break;
   }
   if (failure) {
@@ -204,7 +201,7 @@ int CheckPackage(const PackageOptions& options, const GameTree& newTree,
   toolFolders.push_back(toolFolder);
   GameTree appliedTree;
   std::string error;
-  GameVersions appliedVersions;
+  InstalledVersions appliedVersions;
   GameDiff diff;
   if (!appliedTree.Load(game.string(), toolFolders, &error) ||
       !appliedVersions.Load(appliedTree, &error) ||
@@ -228,9 +225,9 @@ int CheckPackage(const PackageOptions& options, const GameTree& newTree,
   if (VersionsText(appliedVersions) != VersionsText(newVersions))
     Difference(&count, "versions after the update: " + VersionsText(appliedVersions) +
                            "; NEW: " + VersionsText(newVersions));
-  for (const char* ini : {"Server.Ini", "Update.Ini"}) {
+  for (const char* ini : {PackageLayout::kServerIni, PackageLayout::kUpdateIni}) {
     const std::vector<std::string> keys =
-        OtherIniDifferences(appliedTree, newTree, ini, std::string(ini) == "Server.Ini");
+        OtherIniDifferences(appliedTree, newTree, ini, ini == PackageLayout::kServerIni);
     for (const std::string& key : keys)
       Difference(&count, std::string(ini) + " differs from NEW's: " + GbkToUtf8(key.c_str()));
   }

@@ -16,17 +16,12 @@
 #include "platform/text_encoding.h"
 #include "root_list_plan.h"
 #include "tool_paths.h"
+#include "update/package_layout.h"
 #include "update/update_manifest.h"
 
 namespace {
 
 constexpr size_t kListedLimit = 20;
-
-std::string Numbered(const char* format, int a, int b = 0) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, a, b);
-  return text;
-}
 
 std::string CrLfLines(const std::vector<std::string>& lines) {
   std::string text;
@@ -67,9 +62,9 @@ void WarnAboutLeftovers(const GameDiff& diff, const GameTree& oldTree, const Gam
     PrintWarning(std::string("NEW's Patch.dat is packed with ") + CodecNameOf(diff.newCodec()) +
                  ", OLD's with " + CodecNameOf(diff.oldCodec()) +
                  "; the merge keeps OLD's codec, the changed entries are packed with it");
-  for (const char* ini : {"Server.Ini", "Update.Ini"}) {
+  for (const char* ini : {PackageLayout::kServerIni, PackageLayout::kUpdateIni}) {
     const std::vector<std::string> keys =
-        OtherIniDifferences(oldTree, newTree, ini, std::string(ini) == "Server.Ini");
+        OtherIniDifferences(oldTree, newTree, ini, ini == PackageLayout::kServerIni);
     if (!keys.empty())
       PrintWarning(std::string(ini) + " differs beyond the version keys, which the update " +
                    "cannot carry: " + NameList(keys));
@@ -117,8 +112,8 @@ int RunPackage(const PackageOptions& options) {
     PrintError(options.newGame, error);
     return kExitFailure;
   }
-  GameVersions oldVersions;
-  GameVersions newVersions;
+  InstalledVersions oldVersions;
+  InstalledVersions newVersions;
   if (!oldVersions.Load(oldTree, &error)) {
     PrintError(options.oldGame, error);
     return kExitFailure;
@@ -150,10 +145,10 @@ int RunPackage(const PackageOptions& options) {
   }
 
   const int target = newVersions.version;
-  const std::string rootList = Numbered("Root_%04d.pls", target);
-  const std::string rootData = Numbered("Root_%04d.dat", target);
-  const std::string patchList = Numbered("Patch_%04d.pls", target);
-  const std::string patchData = Numbered("Patch_%04d.dat", target);
+  const std::string rootList = PackageLayout::ListMember(PackageLayout::kRootMembers, target);
+  const std::string rootData = PackageLayout::DataMember(PackageLayout::kRootMembers, target);
+  const std::string patchList = PackageLayout::ListMember(PackageLayout::kPatchMembers, target);
+  const std::string patchData = PackageLayout::DataMember(PackageLayout::kPatchMembers, target);
   // The package's own entries go unpacked: its two packs are packed already (the root files with
   // the chosen codec, the data-pack entries with the game's), and packing them again would only
   // cost time.
@@ -194,10 +189,10 @@ int RunPackage(const PackageOptions& options) {
   if (options.manifest) {
     std::string text;
     if (!BuildPackageManifest(newTree, target, roots.names, keys, entryNames, &text, &error)) {
-      PrintError(UpdateManifest::MemberName(target), error);
+      PrintError(PackageLayout::Manifest(target), error);
       return kExitFailure;
     }
-    package.AddBytes(UpdateManifest::MemberName(target), std::move(text));
+    package.AddBytes(PackageLayout::Manifest(target), std::move(text));
   }
 
   std::string folder;
@@ -206,13 +201,13 @@ int RunPackage(const PackageOptions& options) {
     return kExitFailure;
   }
   MakeFolders(folder.c_str());
-  const std::string packageName = Numbered("ManualUpdate_%04d_to_%04d.mup", target - 1, target);
+  const std::string packageName = PackageLayout::PackageName(target);
   if (!package.Write((folder + "\\" + packageName).c_str(), &error)) {
     PrintError(packageName, error);
     return kExitFailure;
   }
-  if (!WriteFile(folder + "\\ManualUpdateFileList.txt", CrLfLines(members)) ||
-      !WriteFile(folder + "\\ManualUpateVer.txt", std::to_string(target) + "\r\n")) {
+  if (!WriteFile(folder + "\\" + PackageLayout::kFileList, CrLfLines(members)) ||
+      !WriteFile(folder + "\\" + PackageLayout::kVersionFile, std::to_string(target) + "\r\n")) {
     PrintError(options.outputFolder, "cannot write the version file or the member list");
     return kExitFailure;
   }
@@ -224,7 +219,7 @@ int RunPackage(const PackageOptions& options) {
       entries.added.size(), entries.changed.size());
   if (options.manifest)
     std::printf("%s: the manifest of %zu root files and %zu entries\n",
-                UpdateManifest::MemberName(target).c_str(), roots.names.size(), keys.size());
+                PackageLayout::Manifest(target).c_str(), roots.names.size(), keys.size());
   for (const std::string& carrier : roots.carriers)
     std::printf("listed unchanged to raise its version key: %s\n",
                 GbkToUtf8(carrier.c_str()).c_str());

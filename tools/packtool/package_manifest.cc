@@ -5,6 +5,7 @@
 
 #include "content_hash.h"
 #include "platform/text_encoding.h"
+#include "update/package_layout.h"
 #include "update/update_manifest.h"
 
 namespace {
@@ -40,7 +41,7 @@ bool BuildPackageManifest(const GameTree& newTree, int32_t version,
   if (!keys.empty()) {
     std::string packName;
     PackFile pack;
-    if (!newTree.LibraryName("Patch.dat", &packName, error)) return false;
+    if (!newTree.LibraryName(PackageLayout::kLocalPack, &packName, error)) return false;
     if (!pack.Open(packName.c_str())) {
       *error = "NEW's Patch.dat cannot be opened again";
       return false;

@@ -4,17 +4,6 @@
 
 namespace {
 
-constexpr char kAppeFile[] = "Run.dad";
-
-enum class Raises { kRootVer, kToolVer, kAppeVer };
-
-// Which key the update job raises for a listed name (the names compared byte for byte).
-Raises KeyRaisedBy(const std::string& name, const GameVersions& versions) {
-  if (name == kAppeFile) return Raises::kAppeVer;
-  if (name == versions.updateApp) return Raises::kToolVer;
-  return Raises::kRootVer;
-}
-
 std::string Shown(const std::string& name) { return "\"" + GbkToUtf8(name.c_str()) + "\""; }
 
 // Why the update job could not install NEW's file into OLD's tree; empty when it can.
@@ -33,21 +22,10 @@ std::string InstallProblem(const std::string& name, const GameTree& oldTree,
   return "";
 }
 
-struct KeyRule {
-  Raises kind;
-  const char* key;
-  int32_t GameVersions::*field;
-};
-constexpr KeyRule kKeyRules[] = {
-    {Raises::kRootVer, "Update RootVer", &GameVersions::rootVer},
-    {Raises::kToolVer, "Update ToolVer", &GameVersions::toolVer},
-    {Raises::kAppeVer, "Update AppeVer", &GameVersions::appeVer},
-};
-
 }  // namespace
 
 bool RootListPlan::Make(const RootFileDiff& diff, const GameTree& oldTree, const GameTree& newTree,
-                        const GameVersions& oldVersions, const GameVersions& newVersions,
+                        const InstalledVersions& oldVersions, const InstalledVersions& newVersions,
                         std::vector<std::string>* problems) {
   const size_t before = problems->size();
   names = diff.added;
@@ -57,15 +35,17 @@ bool RootListPlan::Make(const RootFileDiff& diff, const GameTree& oldTree, const
     if (!problem.empty()) problems->push_back(problem);
   }
   const int32_t target = newVersions.version;
-  for (const KeyRule& rule : kKeyRules) {
+  // The secondary keys: each is raised by the root files of its kind.
+  for (const GameVersions::Key& rule : GameVersions::kKeys) {
+    if (rule.kind == VersionKind::kVersion) continue;
     bool raised = false;
     for (const std::string& name : names)
-      raised = raised || KeyRaisedBy(name, oldVersions) == rule.kind;
+      raised = raised || GameVersions::RaisedBy(name, oldVersions.updateApp) == rule.kind;
     const int32_t wanted = newVersions.*rule.field;
     const int32_t kept = oldVersions.*rule.field;
     const int32_t result = raised ? target : kept;
     if (result == wanted) continue;
-    const std::string key = std::string("\"") + rule.key + "\"";
+    const std::string key = std::string("\"") + rule.name + "\"";
     if (raised) {
       problems->push_back("NEW's Server.Ini keeps " + key + " at " + std::to_string(wanted) +
                           ", but the root files of the package make the update set it to " +
@@ -81,7 +61,7 @@ bool RootListPlan::Make(const RootFileDiff& diff, const GameTree& oldTree, const
     // An unchanged file of the right kind that the update can install raises the key.
     std::string carrier;
     for (const auto& [name, file] : newTree.files()) {
-      if (KeyRaisedBy(name, oldVersions) == rule.kind &&
+      if (GameVersions::RaisedBy(name, oldVersions.updateApp) == rule.kind &&
           InstallProblem(name, oldTree, newTree).empty()) {
         carrier = name;
         break;
@@ -93,7 +73,7 @@ bool RootListPlan::Make(const RootFileDiff& diff, const GameTree& oldTree, const
       continue;
     }
     names.push_back(carrier);
-    carriers.push_back(carrier + " (" + rule.key + ")");
+    carriers.push_back(carrier + " (" + rule.name + ")");
   }
   if (names.size() > kRootListMaxNames)
     problems->push_back(std::to_string(names.size()) + " root files; a root list holds at most " +

@@ -17,7 +17,7 @@ struct RootListPlan {
   // False with one text per problem the package cannot express: a version key it cannot bring to
   // NEW's value, or a file the update job could not install.
   bool Make(const RootFileDiff& diff, const GameTree& oldTree, const GameTree& newTree,
-            const GameVersions& oldVersions, const GameVersions& newVersions,
+            const InstalledVersions& oldVersions, const InstalledVersions& newVersions,
             std::vector<std::string>* problems);
 };
 

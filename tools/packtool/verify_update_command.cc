@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "commands.h"
-#include "manifest_check.h"
+#include "manifest_report.h"
 #include "manifest_source.h"
 
 int RunVerifyUpdate(const VerifyUpdateOptions& options) {
@@ -21,7 +21,7 @@ int RunVerifyUpdate(const VerifyUpdateOptions& options) {
     PrintError("verify-update", error);
     return kExitUsage;
   }
-  const int mismatches = CountManifestMismatches(
+  const int mismatches = ReportManifestMismatches(
       root, manifest, [](const std::string& text) { PrintError("verify-update", text); }, &error);
   if (mismatches < 0) {
     PrintError(root, error);

@@ -605,6 +605,7 @@ TEST_F(PackageTest, VerifyUpdateRefusesWhatItCannotRead) {
   dir_.Write("two/Manifest_0125.txt", "MendwellManifest 1\r\nVersion 125\r\n");
   dir_.Write("two/Manifest_0126.txt", "MendwellManifest 1\r\nVersion 126\r\n");
   dir_.Write("renamed.mup", "not even a pack");
+  dir_.Write("empty/Manifest_0125.txt", "");
   struct Refusal {
     const char* args;
     const char* error;
@@ -618,6 +619,7 @@ TEST_F(PackageTest, VerifyUpdateRefusesWhatItCannotRead) {
       {"verify-update new other", "Manifest_0125.txt is for version 126"},
       {"verify-update new two", "holds Manifest_012"},
       {"verify-update new renamed.mup", "its version is unknown"},
+      {"verify-update new empty", "Manifest_0125.txt, line 1: not a manifest"},
   };
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.args);
