@@ -51,10 +51,6 @@ class UpdateWorker : public WorkerThread {
   // process has ended; true when started. The platform's own by default.
   using FolderCleanupFn = bool (*)(const char* folder, const char* executableName);
 
-  static constexpr int kNameSize = 260;
-  static constexpr int kReportSize = UpdateReporter::kReportSize;
-  static constexpr int kMaxMembers = 5;
-
   // The job of the tool started in `toolFolder`, a full path in the system's form; the game root
   // is its parent. Empty when the tool cannot tell where it is: the run then says it cannot
   // verify the versions.
@@ -71,24 +67,13 @@ class UpdateWorker : public WorkerThread {
   // The update's result code (UpdateResult) once outcome() is kFailed or kSucceeded.
   int resultCode() const { return resultCode_.load(); }
 
-  const std::string& toolFolder() const { return toolFolder_; }
-  // The game root, once the update has named it (empty before).
-  const std::string& gameRoot() const { return folders_.gameRoot(); }
-  const char* updateAppName() const { return updateAppName_; }
-  int32_t currentVersion() const { return currentVersion_; }
-  int32_t currentRootVer() const { return currentRootVer_; }
-  int32_t currentAppeVer() const { return currentAppeVer_; }
-  int32_t currentToolVer() const { return currentToolVer_; }
-  int32_t newVersion() const { return newVersion_; }
-  int32_t newRootVer() const { return newRootVer_; }
-  int32_t newAppeVer() const { return newAppeVer_; }
-  int32_t newToolVer() const { return newToolVer_; }
-  const std::vector<std::string>& cleanupNames() const { return cleanupNames_; }
-
   // The whole update; on the worker's thread after Start, or called directly.
   void Run() override;
 
  private:
+  static constexpr int kNameSize = 260;
+  static constexpr int kMaxMembers = 5;
+
   // The steps of Run, each on the worker's thread, once Run has named the game root and the
   // tool folder; each answers kUpdateOk, or its code after reporting it. ReadVersions answers
   // kVersionCheckFailed when "Server.Ini" or "Update.Ini" cannot be read.

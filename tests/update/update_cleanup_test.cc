@@ -29,7 +29,7 @@ TEST_F(UpdateTest, MissingVersionFileDeletesNothingButStartsTheCleanup) {
   env_.executablePath = game_.ToolPath() + "/Tool.exe";
   game_.WriteTool("other.txt", "x");
   EXPECT_EQ(RunUpdate(), -1);
-  EXPECT_TRUE(worker_->cleanupNames().empty());
+  EXPECT_TRUE(DeletedFromTool().empty());
   EXPECT_TRUE(game_.ToolExists("other.txt"));
   EXPECT_EQ(CleanupRequests(), std::vector<std::string>{game_.ToolPath() + "|Tool.exe"});
 }

@@ -46,8 +46,7 @@ TEST_P(UpdateFailureTest, ReportsItsCodeAndLeavesTheGameAsItWas) {
   EXPECT_EQ(game_.Snapshot(), before);
   EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
   // The clean-up ran: nothing named in the list is left in the tool's folder.
-  for (const std::string& name : worker_->cleanupNames())
-    EXPECT_FALSE(game_.ToolExists(name)) << name;
+  for (const std::string& name : DeletedFromTool()) EXPECT_FALSE(game_.ToolExists(name)) << name;
   EXPECT_FALSE(worker_->busy());
   EXPECT_EQ(ui_.closeRequests, 1);
 }

@@ -81,6 +81,15 @@ class UpdateTest : public ::testing::Test {
     worker.Run();
     return worker.outcome();
   }
+  // The names of the tool's folder the update deleted (or tried to), in order.
+  std::vector<std::string> DeletedFromTool() const {
+    const std::string prefix = game_.SystemToolPath() + "\\";
+    std::vector<std::string> names;
+    for (const std::string& path : env_.removals) {
+      if (path.rfind(prefix, 0) == 0) names.push_back(path.substr(prefix.size()));
+    }
+    return names;
+  }
   // The events from the first one that starts with `prefix` on.
   std::vector<std::string> EventsFrom(const std::string& prefix) const {
     for (size_t i = 0; i < ui_.events.size(); ++i) {

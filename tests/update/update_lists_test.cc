@@ -31,7 +31,7 @@ TEST_P(MemberListTest, TakesOutTheListedMembers) {
   std::vector<std::string> expected = {"ManualUpateVer.txt", "ManualUpdate_0124_to_0125.mup",
                                        "ManualUpdateFileList.txt"};
   expected.insert(expected.end(), c.taken.begin(), c.taken.end());
-  EXPECT_EQ(worker_->cleanupNames(), expected);
+  EXPECT_EQ(DeletedFromTool(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,8 +65,8 @@ TEST_F(UpdateTest, OverlongMemberLineGivesItsFirst259Bytes) {
   game_.WritePackage(125, {{name.substr(0, 259), "x"}}, {name, "m1.txt"});
   // The name's file cannot be created (too long for the system): what matters is the name taken.
   RunUpdate();
-  ASSERT_EQ(worker_->cleanupNames().size(), 4u);
-  EXPECT_EQ(worker_->cleanupNames()[3], name.substr(0, 259));
+  ASSERT_EQ(DeletedFromTool().size(), 4u);
+  EXPECT_EQ(DeletedFromTool()[3], name.substr(0, 259));
 }
 
 TEST_F(UpdateTest, RootListRules) {
@@ -97,7 +97,7 @@ TEST_F(UpdateTest, NewVersionIsShownWithoutLeadingZeros) {
   game_.WritePackage(7, {}, {""});
   ASSERT_EQ(RunUpdate(), 0);
   EXPECT_EQ(ui_.statuses.back(), Gbk("更新成功, 当前版本为:7."));
-  EXPECT_EQ(worker_->cleanupNames()[1], "ManualUpdate_0006_to_0007.mup");
+  EXPECT_EQ(DeletedFromTool()[1], "ManualUpdate_0006_to_0007.mup");
 }
 
 // Reports are cut to 255 bytes; a GBK character whose second byte falls off is dropped whole.

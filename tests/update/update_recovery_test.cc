@@ -53,13 +53,15 @@ TEST_F(RecoveryTest, AnUpdateStoppedAfterItsCommitIsCompleted) {
   game_.Write("Run.dad", "new run");
   WriteJournal("MWJOURNAL1 125 125 -1 -1\nF 0 1 Run.dad\nC\n");
   WriteKept(0, "old run");
+  game_.WritePackage(127, {}, {""});
 
-  EXPECT_EQ(RunUpdate(), -1);
+  EXPECT_EQ(RunUpdate(), -3);
   EXPECT_EQ(game_.Read("Run.dad"), "new run");
   EXPECT_EQ(game_.Read("Server.Ini"), ServerIni(125, 7, 8, 125) + "\r\n");
   EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
   EXPECT_TRUE(StatusShown("上次更新未完成, 已完成更新, 当前版本为:125."));
-  EXPECT_EQ(worker_->currentVersion(), 125);
+  // The version check that follows reads what the recovery wrote, and names it.
+  EXPECT_EQ(ui_.boxes.front(), Gbk("无法应用该升级包, 当前版本不匹配（当前版本：0125）!"));
 }
 
 // The versions an earlier tool left to write after its commit go into a "Server.Ini" made anew
@@ -151,7 +153,8 @@ TEST_F(RecoveryTest, AfterAnUndoThePackageStillThereIsAppliedAgain) {
   EXPECT_EQ(RunUpdate(), 0);
   EXPECT_TRUE(StatusShown("上次更新未完成, 已恢复更新前的游戏文件."));
   EXPECT_EQ(game_.Read("Game.exe"), "new game");
-  EXPECT_EQ(worker_->currentVersion(), 124);
+  // The package was applied over the game as it was before: 124, raised to 125.
+  EXPECT_EQ(game_.Read("Server.Ini"), ServerIni(125, 125, 8, 9) + "\r\n");
   EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
 }
 

@@ -223,7 +223,7 @@ TEST_F(UpdateTest, FullPackageInstallsRootFilesMergesAndCleansUp) {
         "Root_0125.pls", "Root_0125.dat", "Patch_0125.pls", "Patch_0125.dat"}) {
     EXPECT_FALSE(game_.ToolExists(name)) << name;
   }
-  EXPECT_EQ(worker_->cleanupNames(),
+  EXPECT_EQ(DeletedFromTool(),
             (std::vector<std::string>{"ManualUpateVer.txt", "ManualUpdate_0124_to_0125.mup",
                                       "ManualUpdateFileList.txt", "Root_0125.pls", "Root_0125.dat",
                                       "Patch_0125.pls", "Patch_0125.dat"}));

@@ -55,7 +55,10 @@ class SleepRecordingEnv final : public EnvWrapper {
     if (afterRename) afterRename(to);
     return true;
   }
+  // Every path a removal was asked for, in order, whether or not it was there.
+  std::vector<std::string> removals;
   bool RemoveFile(const char* path) override {
+    removals.emplace_back(path != nullptr ? path : "");
     return !(holdOpen && holdOpen(path)) && !(denyWrite && denyWrite(path)) &&
            target()->RemoveFile(path);
   }
