@@ -7,6 +7,7 @@
 #include "base/file_replacement.h"
 #include "base/mem_block.h"
 #include "pack/pack_merger.h"
+#include "platform/gbk_path.h"
 #include "update/folder_name.h"
 #include "update/relative_name.h"
 #include "update/sealed_line.h"
@@ -87,7 +88,11 @@ UpdateJournal::UpdateJournal(const UpdateFolders& folders, Place place)
     shownName_ = std::string(kFolderName) + "\\" + kFileName;
   } else {
     folder_ = folders.ToolFile(kLegacyFolderName);
-    shownName_ = LastComponent(folders.toolFolder()) + "\\" + kLegacyFolderName + "\\" + kFileName;
+    // A tool folder whose name GBK cannot write is kept in the system's own form: the player is
+    // then shown the record's name within it.
+    const std::string tool = LastComponent(folders.toolFolder());
+    shownName_ = std::string(kLegacyFolderName) + "\\" + kFileName;
+    if (IsWholeGbk(tool)) shownName_ = tool + "\\" + shownName_;
   }
   path_ = folder_ + "\\" + kFileName;
 }

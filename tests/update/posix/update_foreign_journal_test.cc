@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/native_names.h"
 #include "update/sealed_line.h"
 #include "update/update_fixture.h"
 
@@ -106,6 +107,22 @@ TEST_F(UpdateTest, AJournalNoUpdateWroteIsNamedAndNothingChanges) {
     fs::remove_all(folder);
   }
   fs::remove_all(outside);
+}
+
+// A tool folder of a name GBK cannot write: the box names the record within it, never with the
+// bytes the system's own form of such a name is kept in.
+TEST_F(UpdateTest, ARecordInAToolFolderGbkCannotNameIsNamedWithinIt) {
+  const fs::path tool = fs::path(game_.dir().path()) / "Tool j\xC3\xB6rg";
+  fs::create_directories(tool / "UpdateBackup");
+  std::ofstream(tool / "UpdateBackup" / "Journal.txt", std::ios::binary) << "not ours\n";
+  const GameFolder::Tree before = game_.Snapshot();
+  EXPECT_EQ(RestartTool(SystemPathFromNative(tool.string())),
+            UpdateWorker::Outcome::kVersionCheckFailed);
+  EXPECT_EQ(ui_.boxes,
+            std::vector<std::string>{"UpdateBackup\\Journal.txt" +
+                                     Gbk("不是本程序写下的更新记录, 游戏文件没有被改动。 "
+                                         "请删除它, 然后重新运行本程序。")});
+  EXPECT_EQ(game_.Snapshot(), before);
 }
 
 }  // namespace
