@@ -526,8 +526,11 @@ TEST_P(NotGbkNameTest, IsRefusedBeforeAnythingChanges) {
   EXPECT_EQ(RunUpdate(), code);
   EXPECT_EQ(ui_.boxes, (std::vector<std::string>{box, Gbk("更新失败！")}));
   EXPECT_EQ(game_.Snapshot(), before);
-  EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
-  EXPECT_FALSE(game_.ToolExists(c.name));
+  EXPECT_FALSE(game_.Exists("MendwellRecord"));
+  // Asked of the system by the name as it stands: no file of the test's own library takes bytes
+  // that are no GBK.
+  EXPECT_EQ(CurrentEnv()->KindOf((game_.SystemToolPath() + "\\" + c.name).c_str()),
+            NameKind::kNone);
 }
 
 INSTANTIATE_TEST_SUITE_P(
