@@ -12,14 +12,10 @@ bool PackEntryDecoder::Init() {
 
 bool PackEntryDecoder::Decode(PackFile& pack, const PackIndexEntry& entry, const Sink& sink,
                               bool* hasPackedBlock) {
-  if (packed_.Data() == nullptr || plain_.Data() == nullptr) return false;
+  if (packed_.Data() == nullptr || plain_.Data() == nullptr || !ReadTable(pack, entry))
+    return false;
   const uint32_t blocks = PackBlockCount(entry.length);
   const auto tableBytes = static_cast<int32_t>(2 * blocks);
-  if (entry.offset > INT32_MAX || (tableBytes > 0 && table_.Resize(tableBytes) == nullptr))
-    return false;
-  if (pack.Seek(static_cast<int32_t>(entry.offset), 0) != static_cast<int32_t>(entry.offset) ||
-      (tableBytes > 0 && pack.Read(table_.Data(), tableBytes) != tableBytes))
-    return false;
   uint64_t offset = static_cast<uint64_t>(entry.offset) + static_cast<uint64_t>(tableBytes);
   for (uint32_t block = 0; block < blocks; ++block) {
     const uint16_t value = LoadLE16(table_.Data() + 2 * block);
@@ -34,4 +30,12 @@ bool PackEntryDecoder::Decode(PackFile& pack, const PackIndexEntry& entry, const
     offset += PackStoredBlockSize(value);
   }
   return true;
+}
+
+bool PackEntryDecoder::ReadTable(PackFile& pack, const PackIndexEntry& entry) {
+  const auto tableBytes = static_cast<int32_t>(2 * PackBlockCount(entry.length));
+  if (entry.offset > INT32_MAX || (tableBytes > 0 && table_.Resize(tableBytes) == nullptr))
+    return false;
+  return pack.Seek(static_cast<int32_t>(entry.offset), 0) == static_cast<int32_t>(entry.offset) &&
+         (tableBytes == 0 || pack.Read(table_.Data(), tableBytes) == tableBytes);
 }

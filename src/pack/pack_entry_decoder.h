@@ -19,6 +19,8 @@ class PackEntryDecoder {
   // the pack's codec.
   bool Decode(PackFile& pack, const PackIndexEntry& entry, const Sink& sink,
               bool* hasPackedBlock = nullptr);
+  // Reads the entry's block table alone: false when the pack does not hold it whole.
+  bool ReadTable(PackFile& pack, const PackIndexEntry& entry);
 
  private:
   MemBlock table_;
