@@ -13,7 +13,7 @@ void UpdateWorker::WriteClearUpScript() {
     if (folders_.InToolTree(name)) CurrentEnv()->RemoveFile(ToolFile(name).c_str());
   }
   // The script runs in the tool's folder.
-  if (!ChangeDir(toolFolder_.c_str())) return;
+  if (!CurrentEnv()->SetCurrentDir(toolFolder_.c_str())) return;
   std::string executable;
   if (!CurrentEnv()->ExecutablePath(&executable)) return;
   std::string folder;

@@ -2,11 +2,11 @@
 // the two installation stages run.
 #include <cstdio>
 
-#include "base/data_file.h"
-#include "base/file_source.h"
-#include "base/paths.h"
-#include "pack/pack_list.h"
+#include <memory>
+
+#include "platform/env.h"
 #include "update/folder_name.h"
+#include "update/member_pack.h"
 #include "update/package_layout.h"
 #include "update/relative_name.h"
 #include "update/text_list_reader.h"
@@ -29,11 +29,25 @@ bool IsJournalFolderName(const std::string& name) {
   return MayLeadInto(FoldedComponents(name), FoldedComponents(UpdateJournal::kLegacyFolderName));
 }
 
+// Writes the entry, decoded block by block, into a new file at `path` (what stood there is no
+// longer read-only): true when all of it was written.
+bool WriteMember(MemberPack& package, const PackIndexEntry& entry, const std::string& path) {
+  Env* env = CurrentEnv();
+  env->SetNormalAttributes(path.c_str());
+  std::unique_ptr<PlatformFile> file = env->Create(path.c_str());
+  if (file == nullptr) return false;
+  bool written = true;
+  const bool decoded = package.Decode(entry, [&](const uint8_t* plain, uint32_t length) {
+    const auto n = static_cast<int32_t>(length);
+    if (written && file->Write(plain, n) != n) written = false;
+  });
+  return decoded && written;
+}
+
 }  // namespace
 
 UpdateResult UpdateWorker::UnpackPackage() {
-  // Declared in this order so that every return closes the DataFile, the PackList (and with it
-  // the package) and the file list, in this order.
+  // Declared in this order so that every return closes the package and then the file list.
   TextListReader fileList;
   TextListReader versionFile;
   if (!versionFile.Open(ToolFile(kVersionFile).c_str())) {
@@ -90,32 +104,29 @@ UpdateResult UpdateWorker::UnpackPackage() {
     if (cut) break;
   }
 
-  PackList packs;
-  DataFile member;
-  ChangeRootPath(".");
-  ChangeWorkFolder("\\");
-  if (!packs.OpenPack(packagePath.c_str(), 0)) {
+  MemberPack package;
+  if (!package.Open(packagePath)) {
     ShowMessage("%s", update_text::kNoFileList);
     return kPackageNotAPack;
   }
-  SelectFileSource(kPackOnly);
   if (const UpdateResult code = LoadManifest(); code != kUpdateOk) return code;
+  std::vector<PackIndexEntry> members;
   uint64_t memberBytes = 0;
   for (const std::string& name : memberNames) {
-    if (!member.Open(name.c_str())) {
+    PackIndexEntry entry{};
+    if (!package.Find(name, &entry)) {
       ShowMessage(update_text::kMemberMissing, name.c_str());
       return kMemberMissing;
     }
-    memberBytes += static_cast<uint32_t>(member.Size());
+    members.push_back(entry);
+    memberBytes += entry.length;
   }
   if (!HasRoom(toolFolder_, memberBytes)) return kMemberNotWritten;
-  for (const std::string& name : memberNames) {
-    const bool opened = member.Open(name.c_str());
-    if (!opened || !member.SaveToDisk(ToolFile(name).c_str())) {
+  for (size_t i = 0; i < memberNames.size(); ++i) {
+    const std::string& name = memberNames[i];
+    if (!WriteMember(package, members[i], ToolFile(name))) {
       // A disk that filled up says so, with the sizes.
-      if (opened && !HasRoom(toolFolder_, static_cast<uint32_t>(member.Size()))) {
-        return kMemberNotWritten;
-      }
+      if (!HasRoom(toolFolder_, members[i].length)) return kMemberNotWritten;
       ShowMessage(update_text::kMemberNotWritten, name.c_str());
       return kMemberNotWritten;
     }
