@@ -12,6 +12,16 @@ bool PackEntryDecoder::Init() {
 
 bool PackEntryDecoder::Decode(PackFile& pack, const PackIndexEntry& entry, const Sink& sink,
                               bool* hasPackedBlock) {
+  return DecodeBlocks(pack, entry, nullptr, sink, hasPackedBlock);
+}
+
+bool PackEntryDecoder::DecodeInto(PackFile& pack, const PackIndexEntry& entry, const Room& room,
+                                  const Sink& sink) {
+  return DecodeBlocks(pack, entry, &room, sink, nullptr);
+}
+
+bool PackEntryDecoder::DecodeBlocks(PackFile& pack, const PackIndexEntry& entry, const Room* room,
+                                    const Sink& sink, bool* hasPackedBlock) {
   if (packed_.Data() == nullptr || plain_.Data() == nullptr || !ReadTable(pack, entry))
     return false;
   const uint32_t blocks = PackBlockCount(entry.length);
@@ -23,10 +33,11 @@ bool PackEntryDecoder::Decode(PackFile& pack, const PackIndexEntry& entry, const
     // Past 4 GiB no seek reaches: handed on as an offset that is too far all the same.
     const auto at = static_cast<uint32_t>(offset > 0xFFFFFFFFu ? 0xFFFFFFFFu : offset);
     const uint32_t plainLength = PackBlockPlainLength(entry.length, block);
-    if (ReadPackBlock(pack, at, value, plainLength, packed_.Data(), plain_.Data()) !=
-        PackBlockStatus::kOk)
+    uint8_t* plain = room != nullptr ? (*room)() : plain_.Data();
+    if (plain == nullptr ||
+        ReadPackBlock(pack, at, value, plainLength, packed_.Data(), plain) != PackBlockStatus::kOk)
       return false;
-    if (sink) sink(plain_.Data(), plainLength);
+    if (sink) sink(plain, plainLength);
     offset += PackStoredBlockSize(value);
   }
   return true;

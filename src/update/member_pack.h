@@ -18,6 +18,9 @@ class MemberPack {
   // Decodes every block of the entry in order, each to `sink` (when given): false at the first
   // block that cannot be read or decoded.
   bool Decode(const PackIndexEntry& entry, const PackEntryDecoder::Sink& sink);
+  // Writes the entry, decoded, into a new file at the full path `path` (a read-only file there is
+  // replaced): true when all of it was written.
+  bool Extract(const PackIndexEntry& entry, const std::string& path);
 
  private:
   PackFile pack_;

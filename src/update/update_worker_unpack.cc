@@ -2,9 +2,6 @@
 // the two installation stages run.
 #include <cstdio>
 
-#include <memory>
-
-#include "platform/env.h"
 #include "update/folder_name.h"
 #include "update/member_pack.h"
 #include "update/package_layout.h"
@@ -27,21 +24,6 @@ bool IsSkippedMemberLine(const std::string& line) {
 // True when a name of the tool folder leads into the journal's folder.
 bool IsJournalFolderName(const std::string& name) {
   return MayLeadInto(FoldedComponents(name), FoldedComponents(UpdateJournal::kLegacyFolderName));
-}
-
-// Writes the entry, decoded block by block, into a new file at `path` (what stood there is no
-// longer read-only): true when all of it was written.
-bool WriteMember(MemberPack& package, const PackIndexEntry& entry, const std::string& path) {
-  Env* env = CurrentEnv();
-  env->SetNormalAttributes(path.c_str());
-  std::unique_ptr<PlatformFile> file = env->Create(path.c_str());
-  if (file == nullptr) return false;
-  bool written = true;
-  const bool decoded = package.Decode(entry, [&](const uint8_t* plain, uint32_t length) {
-    const auto n = static_cast<int32_t>(length);
-    if (written && file->Write(plain, n) != n) written = false;
-  });
-  return decoded && written;
 }
 
 }  // namespace
@@ -124,7 +106,7 @@ UpdateResult UpdateWorker::UnpackPackage() {
   if (!HasRoom(toolFolder_, memberBytes)) return kMemberNotWritten;
   for (size_t i = 0; i < memberNames.size(); ++i) {
     const std::string& name = memberNames[i];
-    if (!WriteMember(package, members[i], ToolFile(name))) {
+    if (!package.Extract(members[i], ToolFile(name))) {
       // A disk that filled up says so, with the sizes.
       if (!HasRoom(toolFolder_, members[i].length)) return kMemberNotWritten;
       ShowMessage(update_text::kMemberNotWritten, name.c_str());
