@@ -14,6 +14,7 @@
 #include "base/mem_utils.h"
 #include "base/packed_ini_header.h"
 #include "base/text_utils.h"
+#include "platform/env.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ uint32_t SectionHash(const char* section) {
   return IniNameHash(bracketed);
 }
 
-int32_t ReadWhole(DataFile& file, uint8_t* buffer, int32_t size) {
+template <typename File>
+int32_t ReadWhole(File& file, uint8_t* buffer, int32_t size) {
   int32_t total = 0;
   while (total < size) {
     int32_t got = file.Read(buffer + total, size - total);
@@ -283,13 +285,28 @@ int IniFile::Load(const char* path) {
     DebugPrint("Can't open ini file : %s", path);
     return 0;
   }
-  const int32_t size = file.Size();
+  return LoadFrom(file, file.Size(), path);
+}
+
+int IniFile::LoadDiskFile(const char* path) {
+  if (path == nullptr || path[0] == '\0') return 0;
+  Clear();
+  std::unique_ptr<PlatformFile> file = CurrentEnv()->OpenRead(path);
+  if (file == nullptr) {
+    DebugPrint("Can't open ini file : %s", path);
+    return 0;
+  }
+  return LoadFrom(*file, file->Size(), path);
+}
+
+template <typename File>
+int IniFile::LoadFrom(File& file, int64_t size, const char* path) {
   if (size < 0 || size > INT32_MAX - kImageSpareBytes) return 0;
-  auto* image = static_cast<uint8_t*>(stack_.Alloc(size + kImageSpareBytes));
+  const auto wanted = static_cast<int32_t>(size);
+  auto* image = static_cast<uint8_t*>(stack_.Alloc(wanted + kImageSpareBytes));
   if (image == nullptr) return 0;
   // A file shorter than its reported size is taken as far as it was read.
-  const int32_t length = ReadWhole(file, image, size);
-  file.Close();
+  const int32_t length = ReadWhole(file, image, wanted);
   if (length < 4 || LoadLE32(image) != kPackedIniMagic) {
     return ParseText(reinterpret_cast<char*>(image), length);
   }

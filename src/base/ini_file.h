@@ -27,6 +27,10 @@ class IniFile {
   // 0 for an empty path, a file that cannot be opened or unpacked, or when memory runs out; the
   // ini is then empty.
   int Load(const char* path);
+  // The same for a file on the disk alone, by a path as the system takes it (a full path names
+  // it whatever the current directory): the file source, the packs and the base library's
+  // folders take no part.
+  int LoadDiskFile(const char* path);
   // Writes the ini as text (sections, keys, an empty line after each section, CR LF endings), or
   // compressed while a save codec is set. Always on the disk; the old file is replaced in one step.
   int Save(const char* path);
@@ -89,6 +93,9 @@ class IniFile {
   Node* NewNode();
   char* CopyText(const char* text);
   int ParseText(char* text, int32_t length);
+  // Reads a whole opened file into the stack and parses it, unpacking a compressed one.
+  template <typename File>
+  int LoadFrom(File& file, int64_t size, const char* path);
 
   IniSection sections_;  // sentinel: its next link is the first section
   MemStack stack_;

@@ -19,8 +19,19 @@ class PackEntryDecoder {
   // the pack's codec.
   bool Decode(PackFile& pack, const PackIndexEntry& entry, const Sink& sink,
               bool* hasPackedBlock = nullptr);
+  // Where a block is decoded to: room for a whole block (kPackBlockSize bytes), or null to stop.
+  using Room = std::function<uint8_t*()>;
+  // As Decode, each block decoded straight into the room `room` gives before it goes to `sink`:
+  // false also when the room gives none.
+  bool DecodeInto(PackFile& pack, const PackIndexEntry& entry, const Room& room, const Sink& sink);
+  // Reads the entry's block table alone: false when the pack does not hold it whole.
+  bool ReadTable(PackFile& pack, const PackIndexEntry& entry);
 
  private:
+  // Decodes into the room given, or into the decoder's own block buffer without one.
+  bool DecodeBlocks(PackFile& pack, const PackIndexEntry& entry, const Room* room, const Sink& sink,
+                    bool* hasPackedBlock);
+
   MemBlock table_;
   MemBlock packed_;
   MemBlock plain_;

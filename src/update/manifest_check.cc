@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "base/file_digest.h"
-#include "base/paths.h"
 #include "pack/pack_entry_decoder.h"
 #include "pack/pack_entry_digest.h"
 #include "pack/pack_file.h"
@@ -14,10 +13,9 @@ namespace {
 
 using Kind = ManifestMismatch::Kind;
 
-// True when something of the library name is there, readable or not.
-bool Exists(const std::string& libraryName) {
-  char path[kPathBufferSize];
-  return ResolvePath(path, libraryName.c_str()) && CurrentEnv()->KindOf(path) != NameKind::kNone;
+// True when something is there under the path, readable or not.
+bool Exists(const std::string& path) {
+  return CurrentEnv()->KindOf(path.c_str()) != NameKind::kNone;
 }
 
 bool Full(size_t limit, const std::vector<ManifestMismatch>& found) {
@@ -26,18 +24,18 @@ bool Full(size_t limit, const std::vector<ManifestMismatch>& found) {
 
 }  // namespace
 
-ManifestCheck::ManifestCheck(const UpdateManifest& manifest, LibraryNameFn libraryNameOf)
-    : manifest_(manifest), libraryNameOf_(std::move(libraryNameOf)) {}
+ManifestCheck::ManifestCheck(const UpdateManifest& manifest, PathFn pathOf)
+    : manifest_(manifest), pathOf_(std::move(pathOf)) {}
 
 bool ManifestCheck::CheckRootFiles(size_t limit, std::vector<ManifestMismatch>* found) const {
   for (const UpdateManifest::RootFile& file : manifest_.rootFiles()) {
     if (Full(limit, *found)) return true;
-    std::string name;
-    if (!libraryNameOf_(file.name, &name)) return false;
+    std::string path;
+    if (!pathOf_(file.name, &path)) return false;
     uint64_t size = 0;
     UpdateManifest::Digest digest{};
-    if (!DigestFile(name.c_str(), &size, digest.data())) {
-      found->push_back({Exists(name) ? Kind::kUnreadable : Kind::kMissing, &file});
+    if (!DigestFile(path.c_str(), &size, digest.data())) {
+      found->push_back({Exists(path) ? Kind::kUnreadable : Kind::kMissing, &file});
     } else if (size != file.size) {
       found->push_back({Kind::kSizeDiffers, &file, nullptr, size});
     } else if (digest != file.sha256) {
@@ -51,12 +49,12 @@ bool ManifestCheck::CheckEntries(size_t limit, std::vector<ManifestMismatch>* fo
                                  const ProgressFn& progress) const {
   const std::vector<UpdateManifest::Entry>& entries = manifest_.entries();
   if (entries.empty() || Full(limit, *found)) return true;
-  std::string packName;
-  if (!libraryNameOf_(PackageLayout::kLocalPack, &packName)) return false;
+  std::string packPath;
+  if (!pathOf_(PackageLayout::kLocalPack, &packPath)) return false;
   PackFile pack;
-  const bool opened = pack.Open(packName.c_str()) != 0;
+  const bool opened = pack.Open(packPath.c_str()) != 0;
   if (!opened) {
-    found->push_back({Exists(packName) ? Kind::kLocalPackNotAPack : Kind::kNoLocalPack});
+    found->push_back({Exists(packPath) ? Kind::kLocalPackNotAPack : Kind::kNoLocalPack});
     if (Full(limit, *found)) return true;
   }
   PackEntryDecoder decoder;

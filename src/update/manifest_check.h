@@ -29,14 +29,14 @@ struct ManifestMismatch {
 // name are not looked at. It only finds the differences: each caller tells of them in its own way.
 class ManifestCheck {
  public:
-  // Makes of a name below the game root ('\' separated, as the manifest names files) the name
-  // DiskFile opens; false when it cannot (the function keeps the cause).
-  using LibraryNameFn = std::function<bool(const std::string& name, std::string* libraryName)>;
+  // Makes of a name below the game root ('\' separated, as the manifest names files) the full
+  // path of its file, as the system opens it; false when it cannot (the function keeps the cause).
+  using PathFn = std::function<bool(const std::string& name, std::string* path)>;
   // Called after each entry found as the manifest says, with the entries checked and their count.
   using ProgressFn = std::function<void(size_t checked, size_t total)>;
 
   // The manifest must outlive the check; the mismatches point into it.
-  ManifestCheck(const UpdateManifest& manifest, LibraryNameFn libraryNameOf);
+  ManifestCheck(const UpdateManifest& manifest, PathFn pathOf);
 
   // Each appends what differs to *found, and stops once *found holds `limit` (0: no limit).
   // False when a name could not be made.
@@ -46,5 +46,5 @@ class ManifestCheck {
 
  private:
   const UpdateManifest& manifest_;
-  LibraryNameFn libraryNameOf_;
+  PathFn pathOf_;
 };

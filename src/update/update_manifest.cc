@@ -199,10 +199,7 @@ const char* UpdateManifest::Describe(ReadResult result) {
   return "unknown";
 }
 
-uint32_t UpdateManifest::KeyOfName(const std::string& name) {
-  // A leading '\' keeps the work folder out of the key.
-  return PackKeyForName(name[0] == '\\' ? name.c_str() : ("\\" + name).c_str());
-}
+uint32_t UpdateManifest::KeyOfName(const std::string& name) { return PackKeyOfName(name.c_str()); }
 
 void UpdateManifest::Clear() {
   version_ = 0;

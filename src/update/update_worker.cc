@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "base/file_source.h"
 #include "platform/deferred_cleanup.h"
 #include "platform/env.h"
 #include "update/gbk_text.h"
@@ -57,7 +56,6 @@ void UpdateWorker::Run() {
   }
   busy_ = true;
   const UpdateResult code = UnpackPackage();
-  SelectFileSource(kDiskOnly);
   const char* finalText = update_text::kUpdateFailed;
   if (code != kUpdateOk) {
     // The game root goes back to what it was before the stage's failure is told as done.
@@ -139,5 +137,3 @@ void UpdateWorker::ShowMessage(const char* format, ...) {
 }
 
 void UpdateWorker::SetProgress(int position) { reporter_.SetProgress(position); }
-
-bool UpdateWorker::ChangeDir(const char* path) { return CurrentEnv()->SetCurrentDir(path); }

@@ -20,8 +20,7 @@ class ManifestCheck;
 class PackMerger;
 class UpdateJournal;
 class UpdateManifest;
-
-class PackList;
+class MemberPack;
 
 // The update job: on its thread it checks the installed client's versions, takes the offline
 // package in the tool's folder apart, installs the root files, merges the data pack into
@@ -101,7 +100,6 @@ class UpdateWorker : public WorkerThread {
   void Range(int* lower, int* upper) const { reporter_.Range(lower, upper); }
   void RequestClose() { reporter_.RequestClose(); }
   void Sleep(int milliseconds) { reporter_.Sleep(milliseconds); }
-  bool ChangeDir(const char* path);
   // Names the game root and the tool folder, once; false when they cannot be named (Run says so).
   bool FixFolders();
   // Takes the game root's lock into *lock: false when another process holds it. A file system
@@ -141,8 +139,8 @@ class UpdateWorker : public WorkerThread {
   // steps change the game root. Each answers kUpdateOk, or the stage's code after reporting it.
   UpdateResult PrepareRootFiles(RootFilePlan* plan);
   UpdateResult WriteRootFiles(const RootFilePlan& plan);
-  // Opens the root data pack and makes it the only file source.
-  UpdateResult OpenRootPack(PackList* packs, const char* dataName);
+  // Opens the root data pack of the tool folder.
+  UpdateResult OpenRootPack(MemberPack* pack, const char* dataName);
   // With `targetShipped` (the root files bring "Patch.dat") the target is left to
   // OpenLocalPackTarget and LoadLocalPackUpdate once the root files are in place.
   UpdateResult PrepareLocalPack(PackMerger* merger, LocalPackPlan* plan, bool targetShipped);

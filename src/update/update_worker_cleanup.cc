@@ -12,8 +12,8 @@ void UpdateWorker::WriteClearUpScript() {
     // Never through a folder that became a link since the members were written.
     if (folders_.InToolTree(name)) CurrentEnv()->RemoveFile(ToolFile(name).c_str());
   }
-  // The script runs in the tool's folder.
-  if (!ChangeDir(toolFolder_.c_str())) return;
+  // The script is started in the tool's folder by the platform; the process's current directory
+  // stays where it is.
   std::string executable;
   if (!CurrentEnv()->ExecutablePath(&executable)) return;
   std::string folder;

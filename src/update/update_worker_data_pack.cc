@@ -1,7 +1,6 @@
 // The local data-pack rebuild: the package's update pack is merged into the game's "Patch.dat".
 
 #include "base/mem_block.h"
-#include "base/paths.h"
 #include "pack/pack_decode_check.h"
 #include "pack/pack_file.h"
 #include "pack/pack_merger.h"
@@ -26,7 +25,6 @@ UpdateResult UpdateWorker::PrepareLocalPack(PackMerger* merger, LocalPackPlan* p
       FindMemberPair(PackageLayout::kPatchMembers, listName, dataName, kPatchMemberMissing,
                      update_text::kPatchMemberMissing, &plan->hasWork);
   if (found != kUpdateOk || !plan->hasWork) return found;
-  ChangeWorkFolder("\\");
   merger->SetProgressCallback(&UpdateWorker::MergeProgressThunk, this);
   // A "Patch.dat" the root files bring is checked once it is in place.
   if (!targetShipped) {

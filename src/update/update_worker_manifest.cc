@@ -101,8 +101,8 @@ UpdateResult UpdateWorker::MatchManifest(const RootFilePlan& rootPlan,
 }
 
 ManifestCheck UpdateWorker::GameCheck() const {
-  return ManifestCheck(*manifest_, [this](const std::string& name, std::string* libraryName) {
-    *libraryName = GameFile(UpdateFolders::InFolder(name));
+  return ManifestCheck(*manifest_, [this](const std::string& name, std::string* path) {
+    *path = GameFile(UpdateFolders::InFolder(name));
     return true;
   });
 }

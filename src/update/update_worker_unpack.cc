@@ -2,11 +2,8 @@
 // the two installation stages run.
 #include <cstdio>
 
-#include "base/data_file.h"
-#include "base/file_source.h"
-#include "base/paths.h"
-#include "pack/pack_list.h"
 #include "update/folder_name.h"
+#include "update/member_pack.h"
 #include "update/package_layout.h"
 #include "update/relative_name.h"
 #include "update/text_list_reader.h"
@@ -32,8 +29,7 @@ bool IsJournalFolderName(const std::string& name) {
 }  // namespace
 
 UpdateResult UpdateWorker::UnpackPackage() {
-  // Declared in this order so that every return closes the DataFile, the PackList (and with it
-  // the package) and the file list, in this order.
+  // Declared in this order so that every return closes the package and then the file list.
   TextListReader fileList;
   TextListReader versionFile;
   if (!versionFile.Open(ToolFile(kVersionFile).c_str())) {
@@ -90,32 +86,29 @@ UpdateResult UpdateWorker::UnpackPackage() {
     if (cut) break;
   }
 
-  PackList packs;
-  DataFile member;
-  ChangeRootPath(".");
-  ChangeWorkFolder("\\");
-  if (!packs.OpenPack(packagePath.c_str(), 0)) {
+  MemberPack package;
+  if (!package.Open(packagePath)) {
     ShowMessage("%s", update_text::kNoFileList);
     return kPackageNotAPack;
   }
-  SelectFileSource(kPackOnly);
   if (const UpdateResult code = LoadManifest(); code != kUpdateOk) return code;
+  std::vector<PackIndexEntry> members;
   uint64_t memberBytes = 0;
   for (const std::string& name : memberNames) {
-    if (!member.Open(name.c_str())) {
+    PackIndexEntry entry{};
+    if (!package.Find(name, &entry)) {
       ShowMessage(update_text::kMemberMissing, name.c_str());
       return kMemberMissing;
     }
-    memberBytes += static_cast<uint32_t>(member.Size());
+    members.push_back(entry);
+    memberBytes += entry.length;
   }
   if (!HasRoom(toolFolder_, memberBytes)) return kMemberNotWritten;
-  for (const std::string& name : memberNames) {
-    const bool opened = member.Open(name.c_str());
-    if (!opened || !member.SaveToDisk(ToolFile(name).c_str())) {
+  for (size_t i = 0; i < memberNames.size(); ++i) {
+    const std::string& name = memberNames[i];
+    if (!package.Extract(members[i], ToolFile(name))) {
       // A disk that filled up says so, with the sizes.
-      if (opened && !HasRoom(toolFolder_, static_cast<uint32_t>(member.Size()))) {
-        return kMemberNotWritten;
-      }
+      if (!HasRoom(toolFolder_, members[i].length)) return kMemberNotWritten;
       ShowMessage(update_text::kMemberNotWritten, name.c_str());
       return kMemberNotWritten;
     }

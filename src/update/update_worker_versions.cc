@@ -1,9 +1,7 @@
 // The installed versions: read from "Server.Ini" and "Update.Ini", written back into "Server.Ini".
 #include <cstdio>
 
-#include "base/file_source.h"
 #include "base/ini_file.h"
-#include "base/paths.h"
 #include "platform/env.h"
 #include "update/game_versions.h"
 #include "update/package_layout.h"
@@ -20,7 +18,7 @@ constexpr const char* kUpdateIni = PackageLayout::kUpdateIni;
 
 UpdateResult UpdateWorker::ReadVersions() {
   IniFile server;
-  if (!server.Load(GameFile(kServerIni).c_str())) {
+  if (!server.LoadDiskFile(GameFile(kServerIni).c_str())) {
     ShowMessage(update_text::kCannotOpenFile, kServerIni);
     return kVersionCheckFailed;
   }
@@ -35,7 +33,7 @@ UpdateResult UpdateWorker::ReadVersions() {
     return kVersionCheckFailed;
   }
   IniFile update;
-  if (!update.Load(GameFile(kUpdateIni).c_str())) {
+  if (!update.LoadDiskFile(GameFile(kUpdateIni).c_str())) {
     ShowMessage(update_text::kCannotOpenFile, kUpdateIni);
     return kVersionCheckFailed;
   }
@@ -51,26 +49,21 @@ UpdateResult UpdateWorker::ReadVersions() {
 bool UpdateWorker::ReadInstalledVersion(int32_t* version) {
   IniFile server;
   *version = -1;
-  SelectFileSource(kDiskOnly);
-  if (!server.Load(GameFile(kServerIni).c_str())) return false;
+  if (!server.LoadDiskFile(GameFile(kServerIni).c_str())) return false;
   server.GetInt(GameVersions::kSection, GameVersions::KeyOf(VersionKind::kVersion).name, -1,
                 version);
   return *version != -1;
 }
 
 UpdateResult UpdateWorker::StoreVersions(const GameVersions& versions) {
-  ChangeRootPath(".");
-  ChangeWorkFolder("\\");
-  // The game's own file, even while a stage still reads from the package's packs.
-  SelectFileSource(kDiskOnly);
   const std::string path = GameFile(kServerIni);
   IniFile server;
-  if (!server.Load(path.c_str())) {
+  if (!server.LoadDiskFile(path.c_str())) {
     if (CurrentEnv()->OpenAlways(path.c_str()) == nullptr) {
       ShowBox(update_text::kCannotOpenForWrite, "", UpdateUi::BoxIcon::kNone);
       return kVersionsNotWritten;
     }
-    if (!server.Load(path.c_str())) {
+    if (!server.LoadDiskFile(path.c_str())) {
       ShowBox(update_text::kStillNotFound, "", UpdateUi::BoxIcon::kNone);
       return kVersionsNotWritten;
     }

@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "base/file_source.h"
 #include "base/ini_file.h"
 #include "base/little_endian.h"
+#include "base/paths.h"
 #include "codec/codec_factory.h"
 #include "codec/codec_ini_packer.h"
 #include "support/base/recording_ui.h"
@@ -207,3 +209,36 @@ TEST_F(PackedIniTest, AFullBlockOfNoiseSavesOnlyWhereItsStreamDecodesBack) {
 }
 
 }  // namespace
+
+// A disk file by its full path loads plain or compressed whatever the base library's file source
+// and folders say, where Load follows them.
+TEST_F(PackedIniTest, DiskFilesLoadByFullPathWhateverTheFileSettings) {
+  const std::string text = "[Environment]\r\nUpdate Version=124\r\n";
+  temp_.Write("plain.ini", text);
+  temp_.Write("stored.ini", Stored(text, static_cast<uint32_t>(text.size())));
+  {
+    SaveCodecScope scope(kCodecZlib);
+    IniFile source;
+    source.SetText("Environment", "Update Version", "124");
+    ASSERT_EQ(source.Save("zlib.ini"), 1);
+  }
+  ASSERT_EQ(temp_.Read("zlib.ini").substr(0, 4), "PACK");
+  for (int32_t fileSource : {int32_t{kPackOnly}, int32_t{9}}) {
+    for (const char* name : {"plain.ini", "stored.ini", "zlib.ini"}) {
+      SelectFileSource(fileSource);
+      ChangeRootPath("elsewhere");
+      ChangeWorkFolder("other\\");
+      const std::string path = temp_.path() + "/" + name;
+      EXPECT_EQ(ini_.Load(path.c_str()), 0) << name << " " << fileSource;
+      ASSERT_EQ(ini_.LoadDiskFile(path.c_str()), 1) << name << " " << fileSource;
+      int32_t version = 0;
+      EXPECT_EQ(ini_.GetInt("Environment", "Update Version", -1, &version), 1);
+      EXPECT_EQ(version, 124) << name;
+    }
+  }
+  SelectFileSource(kDiskThenPack);
+  ChangeRootPath(".");
+  ChangeWorkFolder("\\");
+  EXPECT_EQ(ini_.LoadDiskFile((temp_.path() + "/missing.ini").c_str()), 0);
+  EXPECT_EQ(ini_.SectionCount(), 0);
+}

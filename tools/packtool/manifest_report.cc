@@ -48,8 +48,11 @@ std::string Text(const ManifestMismatch& mismatch) {
 int ReportManifestMismatches(const std::string& gameRootArg, const UpdateManifest& manifest,
                              const std::function<void(const std::string&)>& report,
                              std::string* error) {
-  const ManifestCheck check(manifest, [&](const std::string& name, std::string* libraryName) {
-    return ToLibraryNameBelow(gameRootArg, name, libraryName, error);
+  const ManifestCheck check(manifest, [&](const std::string& name, std::string* path) {
+    std::string libraryName;
+    if (!ToLibraryNameBelow(gameRootArg, name, &libraryName, error)) return false;
+    *path = SystemPath(libraryName);
+    return true;
   });
   std::vector<ManifestMismatch> found;
   if (!check.CheckRootFiles(0, &found) || !check.CheckEntries(0, &found)) return -1;
