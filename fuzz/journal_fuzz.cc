@@ -90,8 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     worker.SetFolderCleanup(nullptr);
     worker.Run();
   }
-  // The clean-up starts its script in the tool folder, and leaves the current directory there.
-  if (!env.SetCurrentDir(top.c_str())) std::abort();
+  // The update leaves the current directory where it was.
+  std::string current;
+  if (!env.GetCurrentDir(&current) || current != top) std::abort();
   std::string after;
   if (!folder.Read("outside.txt", &after) || after != outside) std::abort();
   const std::string outsideName = top + (top.back() == '\\' ? "" : "\\") + "outside.txt";

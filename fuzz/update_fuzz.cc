@@ -131,8 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     worker.Run();
     succeeded = worker.outcome() == UpdateWorker::Outcome::kSucceeded;
   }
-  // The clean-up starts its script in the tool folder, and leaves the current directory there.
-  if (!env.SetCurrentDir(top.c_str())) std::abort();
+  // The update leaves the current directory where it was.
+  std::string current;
+  if (!env.GetCurrentDir(&current) || current != top) std::abort();
   const std::map<std::string, std::string> after = Tree(folder, gameRoot, toolFolder);
   if (!succeeded) {
     if (after != before) std::abort();
