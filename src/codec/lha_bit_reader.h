@@ -3,8 +3,8 @@
 #include <cstdint>
 
 // Reads bits most significant first. The buffer is refilled a word at a time while at least eight
-// bytes of the stream remain, byte by byte near its end; bits past the end read as zero and are
-// never taken from beyond the caller's buffer.
+// bytes of the stream remain, byte by byte near its end; bits past the end read as zero, are never
+// taken from beyond the caller's buffer, and are counted.
 class LhaBitReader {
  public:
   LhaBitReader(const uint8_t* data, size_t size) : next_(data), end_(data + size) { Refill(); }
@@ -34,6 +34,11 @@ class LhaBitReader {
     Skip(count);
     return value;
   }
+  // How many of the bits taken so far lay past the end of the stream (and read as zero).
+  int64_t BitsTakenPastEnd() const {
+    const int64_t past = padded_ * 8 - count_;
+    return past > 0 ? past : 0;
+  }
   // Takes and returns `count` bits (1 to 16), refilling first when needed.
   uint32_t GetBits(int count) {
     if (count_ < count) Refill();
@@ -48,7 +53,12 @@ class LhaBitReader {
   }
   void RefillNearEnd() {
     while (count_ <= 56) {
-      uint64_t byte = next_ < end_ ? *next_++ : 0;
+      uint64_t byte = 0;
+      if (next_ < end_) {
+        byte = *next_++;
+      } else {
+        ++padded_;
+      }
       bits_ |= byte << (56 - count_);
       count_ += 8;
     }
@@ -59,4 +69,5 @@ class LhaBitReader {
   // The buffered bits sit at the top; everything below them is zero.
   uint64_t bits_ = 0;
   int count_ = 0;
+  int64_t padded_ = 0;  // zero bytes buffered past the end
 };

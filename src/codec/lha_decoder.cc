@@ -38,6 +38,9 @@ void CopyMatch(uint8_t* plain, size_t produced, size_t distance, size_t length) 
   for (; k < length; ++k) out[k] = from[k];
 }
 
+// Well beyond what the last items of a whole stream may take from past its end.
+constexpr int64_t kLhaMaxBitsPastEnd = 64;
+
 }  // namespace
 
 LhaDecoder::LhaDecoder()
@@ -52,6 +55,9 @@ size_t LhaDecoder::Decode(const uint8_t* packed, size_t packedLength, uint8_t* p
   uint32_t itemsLeft = 0;
   while (produced < plainLength) {
     if (itemsLeft == 0) {
+      // A stream read this far past its end has ended: the zeros there would make blocks of
+      // byte 0 for as long as the caller's buffer lasts.
+      if (reader.BitsTakenPastEnd() > kLhaMaxBitsPastEnd) break;
       // The count is taken in 16 bits, so a count of 0 stands for 65,536 items.
       itemsLeft = reader.GetBits(kLhaItemCountBits);
       if (itemsLeft == 0) itemsLeft = 1u << kLhaItemCountBits;

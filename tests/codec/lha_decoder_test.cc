@@ -77,6 +77,18 @@ TEST(LhaDecoderTest, ItemCountZeroStandsFor65536Items) {
   EXPECT_EQ(Bytes(out.begin() + 65536, out.end()), Bytes(10, 0));
 }
 
+// The bits past the end read as zero, and zeros make whole blocks of byte 0 in a few bits each:
+// a stream of a few bytes must not fill a buffer of any size (a compressed ini file may claim a
+// plain length of gigabytes).
+TEST(LhaDecoderTest, AStreamReadFarPastItsEndEndsTheDecode) {
+  Bytes stream = StreamBuilder().Bits(16, 0).Single(5, 0).Single(9, 'Z').Single(4, 0).Finish();
+  uint32_t produced = 0;
+  Bytes out = LhaDecode(stream, 64u << 20, &produced);
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + 65536), Bytes(65536, 'Z'));
+  EXPECT_GT(produced, 65536u);  // the zeros just past the end still count, as they always did
+  EXPECT_LT(produced, 1u << 20);
+}
+
 TEST(LhaDecoderTest, MatchesBeforeTheStartReadTheZeroedWindow) {
   // Literal 'Q' (1 bit 0), then a match of 4 (1 bit 1) at distance 3 (position symbol 2, in zero
   // bits, and 1 extra bit 0): two window bytes before the start, then 'Q' and the first copy.
