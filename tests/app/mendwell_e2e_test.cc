@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
@@ -926,6 +927,11 @@ TEST_F(MendwellTest, KilledAndStartedAgainLeavesTheOldOrTheNewGame) {
     std::string thirdTree;  // after the start in the first folder again
   };
   std::vector<Result> results(static_cast<size_t>(runs));
+  std::mutex forkOrWrite;
+  const auto LaunchApart = [&forkOrWrite](const fs::path& folder, const fs::path& runtime) {
+    std::lock_guard<std::mutex> starting(forkOrWrite);
+    return Launch(folder, runtime, "./mendwell");
+  };
   // Runs go side by side, a few at a time: each spends most of its time in the tool's pauses.
   constexpr int kSideBySide = 4;
   for (int first = 0; first < runs; first += kSideBySide) {
@@ -935,14 +941,19 @@ TEST_F(MendwellTest, KilledAndStartedAgainLeavesTheOldOrTheNewGame) {
         Result& result = results[static_cast<size_t>(i)];
         const fs::path folder = base / ("run" + std::to_string(i));
         const fs::path root = folder / "game";
+        // A file one thread has open for writing (the tool's copy above all) is inherited by a
+        // child another thread forks meanwhile, and cannot then be run ("text file busy"): no
+        // program starts while a game is written.
+        std::unique_lock<std::mutex> writing(forkOrWrite);
         BuildBigGame(root);
         result.fromOtherFolder = i % 2 == 1;
         if (result.fromOtherFolder) fs::copy(root / "tool", root / "tool2");
+        writing.unlock();
         std::mt19937 random(static_cast<unsigned>(i) * 7919u + 17u);
         result.delayMs =
             std::uniform_int_distribution<int>(0, static_cast<int>(installMs * 5 / 4) + 5)(random);
         {
-          auto run = Launch(root / "tool", folder / "runtime", "./mendwell");
+          auto run = LaunchApart(root / "tool", folder / "runtime");
           if (run->WaitForOutput(kInstalling, 30000)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(result.delayMs));
           }
@@ -954,14 +965,14 @@ TEST_F(MendwellTest, KilledAndStartedAgainLeavesTheOldOrTheNewGame) {
         // second tool folder, with the package there.
         for (const char* name : {"ManualUpateVer.txt", "ManualUpdateFileList.txt", kPackage})
           fs::remove(root / "tool" / name);
-        auto again = Launch(root / (result.fromOtherFolder ? "tool2" : "tool"), folder / "runtime",
-                            "./mendwell");
-        again->Wait(60000);
-        result.secondOutput = again->Output();
+        auto again =
+            LaunchApart(root / (result.fromOtherFolder ? "tool2" : "tool"), folder / "runtime");
+        const int secondStatus = again->Wait(60000);
+        result.secondOutput = "exit " + std::to_string(secondStatus) + "\n" + again->Output();
         const Tree tree = Snapshot(root);
         result.tree = tree == before ? "old" : tree == after ? "new" : "a mix:";
         if (result.fromOtherFolder) {
-          auto third = Launch(root / "tool", folder / "runtime", "./mendwell");
+          auto third = LaunchApart(root / "tool", folder / "runtime");
           third->Wait(60000);
           const Tree later = Snapshot(root);
           result.thirdTree = later == tree ? result.tree : "changed by the third start";
