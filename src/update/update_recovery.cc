@@ -5,11 +5,10 @@
 #include <utility>
 
 #include "update/gbk_text.h"
+#include "update/package_layout.h"
 #include "update/update_texts.h"
 
 namespace {
-
-constexpr char kServerIni[] = "Server.Ini";
 
 // A name, its control bytes escaped, cut so that the rest of the message stays whole: a name too
 // long keeps its end, where the file's own name is.
@@ -20,10 +19,6 @@ std::string FitName(const std::string& name, const char* format) {
   const size_t room = UpdateReporter::kReportSize - 1 - (std::strlen(format) - 2);
   return KeepGbkTail(escaped, room);
 }
-
-}  // namespace
-
-namespace {
 
 constexpr UpdateJournal::Place kPlaces[] = {UpdateJournal::Place::kGame,
                                             UpdateJournal::Place::kLegacyTool};
@@ -87,7 +82,7 @@ UpdateResult UpdateRecovery::Finish(UpdateJournal* journal) {
   // have written it): the record is taken at its word, as it always was.
   int32_t installed = -1;
   const bool gameAsLeft = !readInstalled_(&installed) || installed == journal->installedBefore() ||
-                          journal->MayHaveChanged(kServerIni);
+                          journal->MayHaveChanged(PackageLayout::kServerIni);
   if (journal->committed()) {
     const UpdateJournal::Versions v = journal->versions();
     const bool versionsPending = journal->versionsPending();
