@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "pack/pack_file.h"
-#include "platform/sha256.h"
+#include "support/update/manifest_digest.h"
 #include "update/update_fixture.h"
 #include "update/update_manifest.h"
 
@@ -18,23 +18,16 @@ namespace {
 using Members = GameFolder::Members;
 using Tree = GameFolder::Tree;
 
-UpdateManifest::Digest DigestOf(const std::string& bytes) {
-  Sha256 hash;
-  hash.Update(bytes.data(), bytes.size());
-  UpdateManifest::Digest digest{};
-  EXPECT_TRUE(hash.Finish(digest.data()));
-  return digest;
-}
-
 // A manifest text of the root files and entries as given.
 std::string ManifestText(int version, const Members& rootFiles, const Members& entries) {
   UpdateManifest manifest;
   EXPECT_TRUE(manifest.SetVersion(version));
   for (const auto& [name, bytes] : rootFiles)
-    EXPECT_TRUE(manifest.AddRootFile(name, static_cast<uint32_t>(bytes.size()), DigestOf(bytes)));
+    EXPECT_TRUE(
+        manifest.AddRootFile(name, static_cast<uint32_t>(bytes.size()), DigestOfBytes(bytes)));
   for (const auto& [name, bytes] : entries)
     EXPECT_TRUE(manifest.AddEntry(UpdateManifest::KeyOfName(name), name,
-                                  static_cast<uint32_t>(bytes.size()), DigestOf(bytes)));
+                                  static_cast<uint32_t>(bytes.size()), DigestOfBytes(bytes)));
   return manifest.Text();
 }
 

@@ -11,7 +11,7 @@
 #include "base/paths.h"
 #include "pack/pack_list.h"
 #include "pack/pack_writer.h"
-#include "platform/sha256.h"
+#include "support/update/manifest_digest.h"
 #include "update/update_fixture.h"
 #include "update/update_manifest.h"
 
@@ -21,14 +21,6 @@ using Members = GameFolder::Members;
 using Tree = GameFolder::Tree;
 
 constexpr const char* kOtherWorkFolder = "Elsewhere\\";
-
-UpdateManifest::Digest DigestOf(const std::string& bytes) {
-  Sha256 hash;
-  hash.Update(bytes.data(), bytes.size());
-  UpdateManifest::Digest digest{};
-  EXPECT_TRUE(hash.Finish(digest.data()));
-  return digest;
-}
 
 const Members kRootFiles = {{"Game.exe", std::string(90000, 'g')},
                             {"data\\a.txt", "new a"},
@@ -47,10 +39,11 @@ std::string Manifest() {
   UpdateManifest manifest;
   EXPECT_TRUE(manifest.SetVersion(125));
   for (const auto& [name, bytes] : kRootFiles)
-    EXPECT_TRUE(manifest.AddRootFile(name, static_cast<uint32_t>(bytes.size()), DigestOf(bytes)));
+    EXPECT_TRUE(
+        manifest.AddRootFile(name, static_cast<uint32_t>(bytes.size()), DigestOfBytes(bytes)));
   for (const auto& [name, bytes] : kEntries)
     EXPECT_TRUE(manifest.AddEntry(UpdateManifest::KeyOfName(name), name,
-                                  static_cast<uint32_t>(bytes.size()), DigestOf(bytes)));
+                                  static_cast<uint32_t>(bytes.size()), DigestOfBytes(bytes)));
   return manifest.Text();
 }
 

@@ -1,16 +1,15 @@
-// The clean-up: the package and everything taken out of it are deleted, and the deferred deletion
-// of the tool's folder is started.
+#include "update/tool_folder_cleanup.h"
+
 #include <string>
 
 #include "platform/env.h"
 #include "platform/full_path.h"
-#include "update/update_worker.h"
 
-void UpdateWorker::WriteClearUpScript() {
+void ToolFolderCleanup::Run(const std::vector<std::string>& names) {
   // The names are relative to the tool's folder: nowhere else may they be deleted.
-  for (const std::string& name : cleanupNames_) {
+  for (const std::string& name : names) {
     // Never through a folder that became a link since the members were written.
-    if (folders_.InToolTree(name)) CurrentEnv()->RemoveFile(ToolFile(name).c_str());
+    if (folders_.InToolTree(name)) CurrentEnv()->RemoveFile(folders_.ToolFile(name).c_str());
   }
   // The script is started in the tool's folder by the platform; the process's current directory
   // stays where it is.
@@ -22,9 +21,10 @@ void UpdateWorker::WriteClearUpScript() {
   // The script empties the folder it runs in: only the tool's own folder may be given to it,
   // never a current directory the tool was merely started in. The executable's path may spell
   // the folder otherwise (letter case, short names): the system says whether it is the same.
-  if (name.empty() || toolFolder_.empty() ||
-      !CurrentEnv()->SameFolder(folder.c_str(), toolFolder_.c_str()))
+  const std::string& toolFolder = folders_.toolFolder();
+  if (name.empty() || toolFolder.empty() ||
+      !CurrentEnv()->SameFolder(folder.c_str(), toolFolder.c_str()))
     return;
-  Sleep(1);
-  if (folderCleanup_ != nullptr) folderCleanup_(toolFolder_.c_str(), name.c_str());
+  reporter_.Sleep(1);
+  if (start_ != nullptr) start_(toolFolder.c_str(), name.c_str());
 }

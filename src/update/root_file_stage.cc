@@ -1,6 +1,4 @@
-// Root-file installation: the files listed in "Root_NNNN.pls" are taken out of "Root_NNNN.dat"
-// into the game root, each written beside its place and renamed over it only when complete. The
-// list is read and the pack checked in full before the first file is written.
+#include "update/root_file_stage.h"
 
 #include "base/file_replacement.h"
 #include "update/folder_name.h"
@@ -10,7 +8,6 @@
 #include "update/text_list_reader.h"
 #include "update/update_journal.h"
 #include "update/update_texts.h"
-#include "update/update_worker.h"
 
 namespace {
 
@@ -45,16 +42,15 @@ bool InstallEntry(MemberPack& pack, const PackIndexEntry& entry, const char* pat
 
 }  // namespace
 
-UpdateResult UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
-  char listName[kNameSize];
-  const UpdateResult found =
-      FindMemberPair(PackageLayout::kRootMembers, listName, plan->dataName, kRootMemberMissing,
-                     update_text::kRootMemberMissing, &plan->hasWork);
-  if (found != kUpdateOk || !plan->hasWork) return found;
-  const char* dataName = plan->dataName;
+UpdateResult RootFileStage::Prepare() {
+  InstallContext& c = context_;
+  const UpdateResult found = members_.Find(c, PackageLayout::kRootMembers, kRootMemberMissing,
+                                           update_text::kRootMemberMissing);
+  if (found != kUpdateOk || !members_.present) return found;
+  const char* dataName = members_.data.c_str();
   TextListReader list;
-  if (!list.Open(ToolFile(listName).c_str())) {
-    ShowMessage(update_text::kRootListMissing, listName);
+  if (!list.Open(c.PackageFile(members_.list).c_str())) {
+    c.reporter.ShowMessage(update_text::kRootListMissing, members_.list.c_str());
     return kRootListUnreadable;
   }
 
@@ -63,98 +59,88 @@ UpdateResult UpdateWorker::PrepareRootFiles(RootFilePlan* plan) {
   for (int lines = 0; lines < kMaxRootLines && list.ReadLine(&line, kMaxRootChars, &cut); ++lines) {
     if (line.empty()) break;
     if (line == ".") continue;
-    switch (GameVersions::RaisedBy(line, updateAppName_)) {
-      case VersionKind::kAppeVer:
-        newAppeVer_ = newVersion_;
-        break;
-      case VersionKind::kToolVer:
-        newToolVer_ = newVersion_;
-        break;
-      default:
-        newRootVer_ = newVersion_;
-        break;
-    }
+    c.target[GameVersions::RaisedBy(line, c.updaterName)] = c.target.version;
     // A name that would leave the game root or reach the update's journal is refused before any
     // file is written. How long a path may be is the system's to say: one it refuses fails when
     // its file is written, and the game root goes back as it was.
     const std::string inRoot = UpdateFolders::InFolder(line);
     if (!IsContainedRelativeName(inRoot.c_str()) ||
         MayLeadInto(FoldedComponents(inRoot), FoldedComponents(UpdateJournal::kFolderName)) ||
-        folders_.ReachesToolSubfolder(inRoot, UpdateJournal::kLegacyFolderName)) {
-      ShowMessage(update_text::kRootFileNotWritten, dataName, line.c_str());
+        c.folders.ReachesToolSubfolder(inRoot, UpdateJournal::kLegacyFolderName)) {
+      c.reporter.ShowMessage(update_text::kRootFileNotWritten, dataName, line.c_str());
       return kRootFileNotWritten;
     }
-    if (IsLocalPackName(inRoot)) plan->localPackAt = static_cast<int>(plan->names.size());
-    plan->names.push_back(line);
+    if (IsLocalPackName(inRoot)) localPackAt_ = static_cast<int>(names_.size());
+    names_.push_back(line);
     if (cut) break;
   }
 
   MemberPack pack;
-  if (const UpdateResult opened = OpenRootPack(&pack, dataName); opened != kUpdateOk) return opened;
+  if (const UpdateResult opened = OpenPack(&pack); opened != kUpdateOk) return opened;
   Env* env = CurrentEnv();
   // Every file must be there, every block of it readable and its folder in the game root before
   // the first one is written. Entries the list does not name are not looked at.
-  for (const std::string& name : plan->names) {
+  for (const std::string& name : names_) {
     PackIndexEntry entry{};
     if (!pack.Find(name, &entry)) {
-      ShowMessage(update_text::kRootEntryMissing, dataName, name.c_str());
+      c.reporter.ShowMessage(update_text::kRootEntryMissing, dataName, name.c_str());
       return kRootEntryMissing;
     }
     if (!pack.Decode(entry, nullptr)) {
-      ShowMessage(update_text::kPackDamaged, dataName);
+      c.reporter.ShowMessage(update_text::kPackDamaged, dataName);
       return kRootPackUnreadable;
     }
     const uint32_t size = entry.length;
-    plan->sizes.push_back(static_cast<uint64_t>(size));
-    plan->bytes += static_cast<uint64_t>(size);
-    const std::string path = GameFile(name);
+    sizes_.push_back(static_cast<uint64_t>(size));
+    bytes_ += static_cast<uint64_t>(size);
+    const std::string path = c.GameFile(name);
     if (!FolderOfExists(path)) {
-      ShowMessage(update_text::kRootFileNotWritten, dataName, name.c_str());
+      c.reporter.ShowMessage(update_text::kRootFileNotWritten, dataName, name.c_str());
       return kRootFileNotWritten;
     }
     if (std::unique_ptr<PlatformFile> old = env->OpenRead(path.c_str())) {
       const int64_t oldSize = old->Size();
-      if (oldSize > 0) plan->replacedBytes += static_cast<uint64_t>(oldSize);
+      if (oldSize > 0) replacedBytes_ += static_cast<uint64_t>(oldSize);
     }
   }
   return kUpdateOk;
 }
 
-UpdateResult UpdateWorker::OpenRootPack(MemberPack* pack, const char* dataName) {
-  if (!pack->Open(ToolFile(dataName))) {
-    ShowMessage(update_text::kRootPackUnreadable, dataName);
+UpdateResult RootFileStage::OpenPack(MemberPack* pack) {
+  if (!pack->Open(context_.PackageFile(members_.data))) {
+    context_.reporter.ShowMessage(update_text::kRootPackUnreadable, members_.data.c_str());
     return kRootPackUnreadable;
   }
   return kUpdateOk;
 }
 
-UpdateResult UpdateWorker::WriteRootFiles(const RootFilePlan& plan) {
-  const char* dataName = plan.dataName;
-  const std::vector<std::string>& rootNames = plan.names;
+UpdateResult RootFileStage::Write() {
+  InstallContext& c = context_;
+  const char* dataName = members_.data.c_str();
   MemberPack pack;
-  if (const UpdateResult opened = OpenRootPack(&pack, dataName); opened != kUpdateOk) return opened;
+  if (const UpdateResult opened = OpenPack(&pack); opened != kUpdateOk) return opened;
   // The bar moves from its position (20) by equal steps summed in single precision and added to
   // the base in double, so that the last step may land just below 40 (on 39 for 17 files).
-  const float step = rootNames.empty() ? 0.0f : 20.0f / static_cast<float>(rootNames.size());
-  const int base = Position();
+  const float step = names_.empty() ? 0.0f : 20.0f / static_cast<float>(names_.size());
+  const int base = c.reporter.Position();
   float sum = 0.0f;
-  for (const std::string& name : rootNames) {
+  for (const std::string& name : names_) {
     PackIndexEntry entry{};
     if (!pack.Find(name, &entry)) {
-      ShowMessage(update_text::kRootEntryMissing, dataName, name.c_str());
+      c.reporter.ShowMessage(update_text::kRootEntryMissing, dataName, name.c_str());
       return kRootEntryMissing;
     }
     // The file in the way is kept aside (and the step recorded) before it is replaced, and the
     // step is marked done once it was.
     const std::string inRoot = UpdateFolders::InFolder(name);
-    if ((journal_ != nullptr && !journal_->KeepFile(inRoot.c_str())) ||
-        !InstallEntry(pack, entry, GameFile(inRoot).c_str()) ||
-        (journal_ != nullptr && !journal_->MarkDone())) {
-      ShowMessage(update_text::kRootFileNotWritten, dataName, name.c_str());
+    if ((c.journal != nullptr && !c.journal->KeepFile(inRoot.c_str())) ||
+        !InstallEntry(pack, entry, c.GameFile(inRoot).c_str()) ||
+        (c.journal != nullptr && !c.journal->MarkDone())) {
+      c.reporter.ShowMessage(update_text::kRootFileNotWritten, dataName, name.c_str());
       return kRootFileNotWritten;
     }
     sum += step;
-    SetProgress(static_cast<int>(base + static_cast<double>(sum)));
+    c.reporter.SetProgress(static_cast<int>(base + static_cast<double>(sum)));
   }
   return kUpdateOk;
 }
