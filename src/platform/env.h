@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The core reaches the operating system only through this layer. Paths are byte strings in the
 // system's ANSI code page with '\' as the separator (as ResolvePath builds them, "." root and
@@ -103,6 +104,11 @@ class Env {
   // True when a file or folder matches the name, which may hold the wildcards '*' and '?' in its
   // last component.
   virtual bool NameExists(const char* pattern) = 0;
+  // The names directly in a folder (no "." or ".."), in the system's form, in no particular order;
+  // a name GBK cannot write is left out. False when the folder cannot be read.
+  virtual bool ListFolder(const char* /*path*/, std::vector<std::string>* /*names*/) {
+    return false;
+  }
   // What stands under the name; a link in its last component is not followed.
   virtual NameKind KindOf(const char* path) = 0;
   // True when both paths name the same existing folder, however each is spelled (letter case

@@ -32,6 +32,9 @@ class EnvWrapper : public Env {
   bool GetCurrentDir(std::string* out) override { return target_->GetCurrentDir(out); }
   bool SetCurrentDir(const char* path) override { return target_->SetCurrentDir(path); }
   bool NameExists(const char* pattern) override { return target_->NameExists(pattern); }
+  bool ListFolder(const char* path, std::vector<std::string>* names) override {
+    return target_->ListFolder(path, names);
+  }
   NameKind KindOf(const char* path) override { return target_->KindOf(path); }
   bool SameFolder(const char* a, const char* b) override { return target_->SameFolder(a, b); }
   FolderLockResult LockFolder(const char* path, std::unique_ptr<FolderLock>* lock) override {

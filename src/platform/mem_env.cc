@@ -168,6 +168,14 @@ bool MemEnv::NameExists(const char* pattern) {
   return store_->live.AnyMatchIn(parsed.Parent(), parsed.LastName(), !parsed.NamesFolder());
 }
 
+bool MemEnv::ListFolder(const char* path, std::vector<std::string>* names) {
+  std::lock_guard<std::mutex> lock(store_->mutex);
+  MemPath parsed;
+  if (!store_->Parse(path, &parsed) || !store_->live.IsFolder(parsed)) return false;
+  *names = store_->live.NamesIn(parsed);
+  return true;
+}
+
 bool MemEnv::CreateFolder(const char* path) {
   std::lock_guard<std::mutex> lock(store_->mutex);
   MemPath parsed;

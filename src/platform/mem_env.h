@@ -58,6 +58,7 @@ class MemEnv final : public Env {
   bool GetCurrentDir(std::string* out) override;
   bool SetCurrentDir(const char* path) override;
   bool NameExists(const char* pattern) override;
+  bool ListFolder(const char* path, std::vector<std::string>* names) override;
   // There are no links and nothing but files and folders.
   NameKind KindOf(const char* path) override;
   bool SameFolder(const char* a, const char* b) override;

@@ -71,6 +71,17 @@ bool MemNamespace::AnyMatchIn(const MemPath& folder, const std::string& pattern,
   return found;
 }
 
+std::vector<std::string> MemNamespace::NamesIn(const MemPath& folder) const {
+  const std::string prefix = PrefixBelow(folder.Key());
+  std::vector<std::string> names;
+  auto add = [&](const auto& entry) {
+    if (IsDirectlyIn(entry.first, prefix)) names.push_back(entry.second.path.LastName());
+  };
+  ForEachBelow(folders_, prefix, add);
+  ForEachBelow(files_, prefix, add);
+  return names;
+}
+
 void MemNamespace::PutFile(const MemPath& path, std::shared_ptr<MemFileContents> contents) {
   files_[path.Key()] = File{path, std::move(contents)};
 }

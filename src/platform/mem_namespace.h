@@ -32,6 +32,8 @@ class MemNamespace {
   bool HasEntriesIn(const MemPath& folder) const;
   // Whether a name directly in `folder` matches the wildcard pattern; files only when asked.
   bool AnyMatchIn(const MemPath& folder, const std::string& pattern, bool files) const;
+  // The names directly in `folder`, folders and files, as they were created.
+  std::vector<std::string> NamesIn(const MemPath& folder) const;
 
   void PutFile(const MemPath& path, std::shared_ptr<MemFileContents> contents);
   void EraseFile(const MemPath& path);

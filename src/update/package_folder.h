@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "update/update_folders.h"
@@ -19,14 +20,17 @@ class PackageFolder {
   std::string InTool(const std::string& name) const;
   // True when the package's file `name` can be opened for reading.
   bool Has(const std::string& name) const;
+  // The target version the package's version file names (-1 when it names none): false when the
+  // file cannot be opened.
+  bool ReadTarget(int32_t* target) const;
   // The package's folder itself, as a full path.
   std::string Path() const;
   // True when every folder the name passes through, the package's own included, is a real folder
   // of the tool folder's tree (see UpdateFolders::InToolTree).
-  bool InTree(const std::string& name) const { return folders_.InToolTree(InTool(name)); }
+  bool InTree(const std::string& name) const { return folders_->InToolTree(InTool(name)); }
   const std::string& subfolder() const { return subfolder_; }
 
  private:
-  const UpdateFolders& folders_;
+  const UpdateFolders* folders_;
   std::string subfolder_;
 };

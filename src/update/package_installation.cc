@@ -21,7 +21,7 @@ PackageInstallation::PackageInstallation(const UpdateFolders& folders, PackageFo
 PackageInstallation::~PackageInstallation() = default;
 
 UpdateResult PackageInstallation::Run() {
-  PackageUnpack unpack(&context_, &manifest_, &cleanupNames_);
+  PackageUnpack unpack(&context_, &manifest_, &packageFiles_, &memberNames_);
   if (const UpdateResult code = unpack.Run(); code != kUpdateOk) return code;
   return Install();
 }
@@ -81,6 +81,12 @@ UpdateResult PackageInstallation::Install() {
     return kVersionsNotWritten;
   }
   return kUpdateOk;
+}
+
+std::vector<std::string> PackageInstallation::cleanupNames() const {
+  std::vector<std::string> names = packageFiles_;
+  names.insert(names.end(), memberNames_.begin(), memberNames_.end());
+  return names;
 }
 
 void PackageInstallation::Close(bool succeeded) {

@@ -39,8 +39,12 @@ class PackageInstallation {
 
   // The package's target version (-1 before its version file is read).
   int32_t targetVersion() const { return context_.target.version; }
-  // Every file of the package met, by its name in the tool folder, for the clean-up.
-  const std::vector<std::string>& cleanupNames() const { return cleanupNames_; }
+  // The files of the package met, by their names in the tool folder, for the clean-up: the
+  // package's own (version file, pack, member list) and the members taken out of it.
+  const std::vector<std::string>& packageFiles() const { return packageFiles_; }
+  const std::vector<std::string>& memberNames() const { return memberNames_; }
+  // Both.
+  std::vector<std::string> cleanupNames() const;
 
  private:
   // The installation once the members are out.
@@ -49,5 +53,6 @@ class PackageInstallation {
   InstallContext context_;
   ManifestStage manifest_;
   std::unique_ptr<UpdateJournal> journal_;
-  std::vector<std::string> cleanupNames_;
+  std::vector<std::string> packageFiles_;
+  std::vector<std::string> memberNames_;
 };

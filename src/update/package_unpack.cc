@@ -1,46 +1,28 @@
 #include "update/package_unpack.h"
 
 #include "update/disk_room.h"
-#include "update/folder_name.h"
 #include "update/manifest_stage.h"
+#include "update/member_list.h"
 #include "update/member_pack.h"
 #include "update/package_layout.h"
-#include "update/relative_name.h"
 #include "update/text_list_reader.h"
-#include "update/update_journal.h"
 #include "update/update_texts.h"
 
 namespace {
 
 constexpr const char* kVersionFile = PackageLayout::kVersionFile;
 constexpr const char* kFileList = PackageLayout::kFileList;
-constexpr int kMaxMembers = 5;
-constexpr size_t kMaxMemberChars = 259;
-
-bool IsSkippedMemberLine(const std::string& line) {
-  return line == "." || line == "?" || line == "*";
-}
-
-// True when a name of the tool folder leads into the folder where an earlier version of the tool
-// kept its journal.
-bool IsJournalFolderName(const std::string& toolName) {
-  return MayLeadInto(FoldedComponents(toolName),
-                     FoldedComponents(UpdateJournal::kLegacyFolderName));
-}
 
 }  // namespace
 
 UpdateResult PackageUnpack::Run() {
   InstallContext& c = context_;
-  TextListReader versionFile;
-  if (!versionFile.Open(c.PackageFile(kVersionFile).c_str())) {
+  int32_t target = -1;
+  if (!c.package.ReadTarget(&target)) {
     c.reporter.ShowMessage("%s", update_text::kNoVersionInfo);
     return kNoVersionFile;
   }
-  cleanupNames_.push_back(c.package.InTool(kVersionFile));
-  int32_t target = -1;
-  if (!versionFile.ReadInt(&target)) target = -1;
-  versionFile.Close();
+  packageFiles_.push_back(c.package.InTool(kVersionFile));
   c.target.version = target;
   if (target < 1) {
     c.reporter.ShowMessage("%s", update_text::kNoVersionInfo);
@@ -58,14 +40,14 @@ UpdateResult PackageUnpack::Run() {
     c.reporter.ShowMessage("%s", update_text::kNoPackageData);
     return kNoPackage;
   }
-  cleanupNames_.push_back(c.package.InTool(packageName));
+  packageFiles_.push_back(c.package.InTool(packageName));
   // Open until the members are out, so that a member cannot take the list's place meanwhile.
   TextListReader fileList;
   if (!fileList.Open(c.PackageFile(kFileList).c_str())) {
     c.reporter.ShowMessage("%s", update_text::kNoFileList);
     return kNoFileList;
   }
-  cleanupNames_.push_back(c.package.InTool(kFileList));
+  packageFiles_.push_back(c.package.InTool(kFileList));
   std::vector<std::string> memberNames;
   if (const UpdateResult code = ReadMemberNames(&fileList, &memberNames); code != kUpdateOk)
     return code;
@@ -110,23 +92,13 @@ UpdateResult PackageUnpack::ReadMemberNames(TextListReader* fileList,
   c.reporter.ShowStatus("%s", update_text::kUnpacking);
   c.reporter.SetProgress(10);
   c.reporter.Sleep(1000);
-
-  std::string line;
-  bool cut = false;
-  for (int lines = 0; lines < kMaxMembers && fileList->ReadLine(&line, kMaxMemberChars, &cut);
-       ++lines) {
-    if (line.empty()) break;
-    if (IsSkippedMemberLine(line)) continue;
-    // A name that would leave the package's folder (by its name or through a linked folder), or
-    // reach the journal folder of an earlier version, is refused before anything is taken out.
-    if (!IsContainedRelativeName(UpdateFolders::InFolder(line).c_str()) ||
-        IsJournalFolderName(c.package.InTool(line)) || !c.package.InTree(line)) {
-      c.reporter.ShowMessage(update_text::kMemberNotWritten, line.c_str());
-      return kMemberNotWritten;
-    }
-    names->push_back(line);
-    cleanupNames_.push_back(c.package.InTool(line));
-    if (cut) break;
+  // A name that would leave the package's folder is refused before anything is taken out.
+  std::string refused;
+  const bool read = MemberList::Read(fileList, c.package, names, &refused);
+  for (const std::string& name : *names) memberNames_.push_back(c.package.InTool(name));
+  if (!read) {
+    c.reporter.ShowMessage(update_text::kMemberNotWritten, refused.c_str());
+    return kMemberNotWritten;
   }
   return kUpdateOk;
 }

@@ -14,11 +14,15 @@ class TextListReader;
 // is read while the pack is known to be there.
 class PackageUnpack {
  public:
-  // Each must outlive the unpack. Every file of the package met on the way is added to
-  // `cleanupNames`, by its name in the tool folder, whether the unpack succeeds or not.
+  // Each must outlive the unpack. Every file of the package met on the way is added, by its name in
+  // the tool folder, whether the unpack succeeds or not: the package's own to `packageFiles`, the
+  // members to `memberNames`.
   PackageUnpack(InstallContext* context, ManifestStage* manifest,
-                std::vector<std::string>* cleanupNames)
-      : context_(*context), manifest_(*manifest), cleanupNames_(*cleanupNames) {}
+                std::vector<std::string>* packageFiles, std::vector<std::string>* memberNames)
+      : context_(*context),
+        manifest_(*manifest),
+        packageFiles_(*packageFiles),
+        memberNames_(*memberNames) {}
 
   // kUpdateOk once every member is out, or the code after reporting.
   UpdateResult Run();
@@ -29,5 +33,6 @@ class PackageUnpack {
 
   InstallContext& context_;
   ManifestStage& manifest_;
-  std::vector<std::string>& cleanupNames_;
+  std::vector<std::string>& packageFiles_;
+  std::vector<std::string>& memberNames_;
 };

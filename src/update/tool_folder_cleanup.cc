@@ -5,12 +5,19 @@
 #include "platform/env.h"
 #include "platform/full_path.h"
 
-void ToolFolderCleanup::Run(const std::vector<std::string>& names) {
+void ToolFolderCleanup::Run(const std::vector<std::string>& names,
+                            const std::vector<std::string>& folders, bool wholeFolder) {
   // The names are relative to the tool's folder: nowhere else may they be deleted.
   for (const std::string& name : names) {
     // Never through a folder that became a link since the members were written.
     if (folders_.InToolTree(name)) CurrentEnv()->RemoveFile(folders_.ToolFile(name).c_str());
   }
+  // A folder that still holds anything (a file the player put there) stays, with it.
+  for (const std::string& folder : folders) {
+    if (CurrentEnv()->KindOf(folders_.ToolFile(folder).c_str()) == NameKind::kFolder)
+      CurrentEnv()->RemoveFolder(folders_.ToolFile(folder).c_str());
+  }
+  if (!wholeFolder) return;
   // The script is started in the tool's folder by the platform; the process's current directory
   // stays where it is.
   std::string executable;

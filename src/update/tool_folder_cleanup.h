@@ -18,7 +18,10 @@ class ToolFolderCleanup {
       : folders_(folders), reporter_(*reporter), start_(start) {}
 
   // `names` are files of the tool folder, by their names there: nowhere else is anything deleted.
-  void Run(const std::vector<std::string>& names);
+  // `folders`, folders directly in the tool folder, go once they are empty. The deletion of the
+  // tool folder itself is started only when `wholeFolder` says the run left nothing to keep.
+  void Run(const std::vector<std::string>& names, const std::vector<std::string>& folders = {},
+           bool wholeFolder = true);
 
  private:
   const UpdateFolders& folders_;

@@ -38,4 +38,8 @@ enum UpdateResult : int {
   kPatchNotAPack = -36,
   kLocalPackNotWritten = -37,
   kLocalPackDamaged = -38,
+
+  // Several packages: their plan is refused before anything changes.
+  kPackageGap = -41,        // no package leads to the next version
+  kPackageDuplicate = -42,  // two packages lead to one version
 };

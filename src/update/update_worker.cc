@@ -5,6 +5,8 @@
 #include "update/installed_versions.h"
 #include "update/package_folder.h"
 #include "update/package_installation.h"
+#include "update/package_plan.h"
+#include "update/package_run.h"
 #include "update/update_recovery.h"
 #include "update/update_texts.h"
 
@@ -46,13 +48,57 @@ void UpdateWorker::Run() {
   if (InstalledVersions(folders_, &reporter_).Read(&installed, &updaterName) != kUpdateOk)
     return EndUnverified();
   busy_ = true;
+  PackagePlan plan(folders_);
+  if (plan.IsChain()) {
+    InstallPlan(&plan, installed, updaterName);
+  } else {
+    InstallSingle(installed, updaterName);
+  }
+  gameRootLock.reset();
+  busy_ = false;
+  // The last act: the close guard may end this thread while it waits here.
+  reporter_.RequestClose();
+}
+
+void UpdateWorker::InstallSingle(const GameVersions& installed, const std::string& updaterName) {
   PackageInstallation installation(folders_, PackageFolder(folders_), &reporter_, installed,
                                    updaterName);
   const UpdateResult code = installation.Run();
-  const char* finalText = update_text::kUpdateFailed;
   // The game root goes back to what it was before a stage's failure is told as done; after a
   // success the versions are in "Server.Ini" already: they were the update's last step.
   installation.Close(code == kUpdateOk);
+  EndRun(code, installation.targetVersion());
+  reporter_.ShowMessage(
+      "%s", code == kUpdateOk ? update_text::kUpdateSucceeded : update_text::kUpdateFailed);
+  ToolFolderCleanup(folders_, &reporter_, folderCleanup_).Run(installation.cleanupNames());
+}
+
+void UpdateWorker::InstallPlan(PackagePlan* plan, const GameVersions& installed,
+                               const std::string& updaterName) {
+  // A plan that cannot be followed changes nothing and removes nothing.
+  if (const UpdateResult refused = plan->Plan(installed.version, &reporter_);
+      refused != kUpdateOk) {
+    EndRun(refused, installed.version);
+    reporter_.ShowMessage("%s", update_text::kUpdateFailed);
+    return;
+  }
+  PackageRun run(folders_, &reporter_);
+  const UpdateResult code = run.Run(*plan, installed, updaterName);
+  EndRun(code, run.reached());
+  if (code != kUpdateOk) {
+    reporter_.ShowMessage(update_text::kChainFailed, run.failed()->target,
+                          run.failed()->label.c_str(), run.reached());
+  } else if (plan->toApply().empty()) {
+    reporter_.ShowMessage(update_text::kChainNothingToDo, run.reached());
+  } else {
+    reporter_.ShowMessage(update_text::kChainSucceeded, run.reached());
+  }
+  // The tool goes with the packages only when none is left to apply.
+  ToolFolderCleanup(folders_, &reporter_, folderCleanup_)
+      .Run(run.cleanupNames(), run.cleanupFolders(), code == kUpdateOk);
+}
+
+void UpdateWorker::EndRun(UpdateResult code, int32_t version) {
   if (code != kUpdateOk) {
     reporter_.ShowStatus(update_text::kUpdateFailedCode, code);
   } else {
@@ -60,17 +106,10 @@ void UpdateWorker::Run() {
     int upper = 100;
     reporter_.Range(&lower, &upper);
     reporter_.SetProgress(upper);
-    reporter_.ShowStatus(update_text::kUpdateSucceededVersion, installation.targetVersion());
-    finalText = update_text::kUpdateSucceeded;
+    reporter_.ShowStatus(update_text::kUpdateSucceededVersion, version);
   }
   resultCode_ = code;
   outcome_ = code == kUpdateOk ? Outcome::kSucceeded : Outcome::kFailed;
-  reporter_.ShowMessage("%s", finalText);
-  ToolFolderCleanup(folders_, &reporter_, folderCleanup_).Run(installation.cleanupNames());
-  gameRootLock.reset();
-  busy_ = false;
-  // The last act: the close guard may end this thread while it waits here.
-  reporter_.RequestClose();
 }
 
 void UpdateWorker::EndUnverified() {

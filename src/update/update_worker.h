@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/env.h"
+#include "update/game_versions.h"
 #include "update/tool_folder_cleanup.h"
 #include "update/update_folders.h"
 #include "update/update_reporter.h"
@@ -21,10 +22,16 @@
 // Both are named once, as full paths, when the update starts, and every file of the update is
 // named against one of them: no step depends on the current directory.
 //
+// The tool folder holds one package, or several, each in a folder of its own (PackagePlan); the
+// packages of a run are applied in order of their versions, each committed before the next
+// (PackageRun).
+//
 // Every user-interface call and every sleep passes the thread's gate: after a forced stop
 // (Stop(false), the close guard's) the worker parks there for good and never reaches its user
 // interface or its own fields again (see WorkerThread). The close guard stops it only before the
 // update proper (busy not yet set) or while it waits for its final close request.
+class PackagePlan;
+
 class UpdateWorker : public WorkerThread {
  public:
   // What the run came to, for a frontend that outlives the worker's thread.
@@ -60,6 +67,13 @@ class UpdateWorker : public WorkerThread {
   // Undoes or completes an update a previous run left unfinished (see UpdateRecovery):
   // kUpdateOk when there was none or it is dealt with, kVersionCheckFailed after saying why not.
   UpdateResult RecoverInterruptedUpdate();
+  // The tool folder's one package, or the packages of its folders, each followed by the final box
+  // and the clean-up.
+  void InstallSingle(const GameVersions& installed, const std::string& updaterName);
+  void InstallPlan(PackagePlan* plan, const GameVersions& installed,
+                   const std::string& updaterName);
+  // The status line, the bar and the outcome after the update proper, which ended at `version`.
+  void EndRun(UpdateResult code, int32_t version);
   // Ends a run that could not verify the versions.
   void EndUnverified();
 

@@ -3,8 +3,10 @@
 // with and without its power-loss model (which must change nothing until the power is cut).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/env.h"
 #include "platform/mem_env.h"
@@ -221,6 +223,26 @@ TEST_P(EnvContractTest, NameExistsMatchesWildcardsInTheLastPart) {
       {"dir\\Server.Ini\\", false},
   };
   for (const auto& c : cases) EXPECT_EQ(env_->NameExists(c.pattern), c.exists) << c.pattern;
+}
+
+TEST_P(EnvContractTest, ListFolderNamesWhatLiesDirectlyInIt) {
+  // 淺水 (its first character ends in the byte of '\\').
+  const std::string gbkName = "\x9C\x5C\xCB\xAE";
+  ASSERT_TRUE(env_->CreateFolder("list"));
+  ASSERT_TRUE(env_->CreateFolder("list\\Sub"));
+  ASSERT_TRUE(env_->CreateFolder(("list\\" + gbkName).c_str()));
+  Put("list\\a.txt", "a");
+  Put("list\\Sub\\deeper.txt", "d");
+  std::vector<std::string> names = {"stale"};
+  ASSERT_TRUE(env_->ListFolder("list", &names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Sub", "a.txt", gbkName}));
+  ASSERT_TRUE(env_->ListFolder("list\\Sub\\", &names));
+  EXPECT_EQ(names, std::vector<std::string>{"deeper.txt"});
+  ASSERT_TRUE(env_->ListFolder(("list\\" + gbkName).c_str(), &names));
+  EXPECT_TRUE(names.empty());
+  EXPECT_FALSE(env_->ListFolder("missing", &names));
+  EXPECT_FALSE(env_->ListFolder("list\\a.txt", &names));
 }
 
 TEST_P(EnvContractTest, RenameReplaceTakesThePlaceOfTheTarget) {

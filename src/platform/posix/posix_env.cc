@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "platform/env.h"
+#include "platform/gbk_path.h"
+#include "platform/posix/gbk_name.h"
 #include "platform/posix/posix_flock.h"
 #include "platform/posix/posix_path.h"
 
@@ -227,6 +229,24 @@ class PosixEnv final : public Env {
     }
     ::closedir(dir);
     return found;
+  }
+
+  bool ListFolder(const char* path, std::vector<std::string>* names) override {
+    names->clear();
+    if (path == nullptr) return false;
+    DIR* dir = ::opendir(ToNativePath(path).c_str());
+    if (dir == nullptr) return false;
+    while (struct dirent* item = ::readdir(dir)) {
+      const std::string native = item->d_name;
+      if (native == "." || native == "..") continue;
+      // Only a name that is GBK and reads back as itself, and holds no separator of the system's.
+      const std::string name = Utf8NameToGbk(native);
+      if (IsWholeGbk(name) && GbkNameToUtf8(name) == native &&
+          LastSeparator(name) == std::string::npos)
+        names->push_back(name);
+    }
+    ::closedir(dir);
+    return true;
   }
 
   NameKind KindOf(const char* path) override {

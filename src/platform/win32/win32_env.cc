@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/env.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_file.h"
 #include "platform/win32/win32_path.h"
 #include "platform/win32/win32_replace.h"
@@ -205,6 +206,26 @@ class Win32Env final : public Env {
     } while (!any && ::FindNextFileW(search, &found));
     ::FindClose(search);
     return any;
+  }
+
+  bool ListFolder(const char* path, std::vector<std::string>* names) override {
+    names->clear();
+    if (path == nullptr || path[0] == '\0') return false;
+    std::wstring pattern = WidePath(path);
+    if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    do {
+      const std::wstring wide = found.cFileName;
+      if (wide == L"." || wide == L"..") continue;
+      // Only a name GBK writes as it is.
+      const std::string name = GbkFromWide(wide);
+      if (WideFromGbk(name) == wide) names->push_back(name);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return true;
   }
 
   NameKind KindOf(const char* path) override {
