@@ -87,12 +87,43 @@ void GameFolder::EnterTool() const {
 
 void GameFolder::WritePackage(int target, const Members& members,
                               const std::vector<std::string>& listLines, CodecType codec) const {
+  WritePackageFiles("", target, members, listLines, codec);
+}
+
+void GameFolder::WritePackageFiles(const std::string& folder, int target, const Members& members,
+                                   const std::vector<std::string>& listLines,
+                                   CodecType codec) const {
   char packageName[64];
   std::snprintf(packageName, sizeof packageName, "ManualUpdate_%04d_to_%04d.mup", target - 1,
                 target);
-  WriteTool("ManualUpateVer.txt", std::to_string(target));
-  WriteTool("ManualUpdateFileList.txt", CrLfLines(listLines));
-  WriteTool(packageName, NamedPack(members, codec, kPackMagicUpdate));
+  const std::string prefix = folder.empty() ? "" : folder + "/";
+  WriteTool(prefix + "ManualUpateVer.txt", std::to_string(target));
+  WriteTool(prefix + "ManualUpdateFileList.txt", CrLfLines(listLines));
+  WriteTool(prefix + packageName, NamedPack(members, codec, kPackMagicUpdate));
+}
+
+void GameFolder::WritePackageIn(const std::string& folder, int target, const Members& members,
+                                const std::vector<std::string>& listLines) const {
+  WritePackageFiles(folder, target, members, listLines, kCodecStore);
+}
+
+void GameFolder::WritePackageIn(const std::string& folder, int target,
+                                const Members& members) const {
+  std::vector<std::string> names;
+  for (const auto& member : members) names.push_back(member.first);
+  WritePackageIn(folder, target, members, names);
+}
+
+GameFolder::Tree GameFolder::ToolTree() const {
+  namespace fs = std::filesystem;
+  Tree tree;
+  const fs::path tool = RootPath() / "Tool";
+  for (auto it = fs::recursive_directory_iterator(tool); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string name = fs::relative(it->path(), tool).generic_string();
+    tree[name] = it->is_regular_file() ? ReadTool(name) : "<folder>";
+  }
+  return tree;
 }
 
 void GameFolder::WritePackage(int target, const Members& members) const {

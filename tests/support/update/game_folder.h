@@ -28,6 +28,9 @@ class GameFolder {
   TempDir dir_;
   std::string rootPrefix_;  // `rootName` and '/', or empty
 
+  void WritePackageFiles(const std::string& folder, int target, const Members& members,
+                         const std::vector<std::string>& listLines, CodecType codec) const;
+
  public:
   // The temporary folder (the game root itself unless a root name was given).
   TempDir& dir() { return dir_; }
@@ -62,6 +65,14 @@ class GameFolder {
                     CodecType codec = kCodecStore) const;
   // The same with every member listed.
   void WritePackage(int target, const Members& members) const;
+  // The same in the tool folder's folder `folder` (made when missing): one package of several.
+  void WritePackageIn(const std::string& folder, int target, const Members& members) const;
+  void WritePackageIn(const std::string& folder, int target, const Members& members,
+                      const std::vector<std::string>& listLines) const;
+
+  // Every file and folder below the tool's folder by its path there ('/' separated): a file
+  // with its bytes, a folder as "<folder>".
+  Tree ToolTree() const;
 };
 
 // Lines joined with CR LF after each.
