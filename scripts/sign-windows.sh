@@ -5,7 +5,7 @@
 #   MW_SIGN_TIMESTAMP_URL  optional: an RFC 3161 timestamp server, which keeps the signature valid
 #                          after the certificate has expired
 # Without MW_SIGN_PFX it does nothing. A program it cannot sign (a wrong password, an unreachable
-# timestamp server) fails the script and stays as it was, whole and unsigned.
+# timestamp server) fails the script and stays as it was, whole: never half-written.
 #   usage: scripts/sign-windows.sh PROGRAM.exe...
 set -euo pipefail
 [ -n "${MW_SIGN_PFX:-}" ] || exit 0

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Checks scripts/sign-windows.sh on copies of a Windows program: a table of cases, each the
 # signing variables and the expected status, message and program afterwards (as it was, or signed
-# by a given certificate). In every case the script is traced (bash -x) and osslsigncode's command
-# lines are recorded: the password shows in neither, nor in anything the script prints, and the
-# program's folder holds the program alone afterwards.
+# by a given certificate, timestamped when a timestamp server was given: one on loopback here). In
+# every case the script is traced (bash -x) and osslsigncode's command lines are recorded: the
+# password shows in neither, nor in anything the script prints, and the program's folder holds the
+# program alone afterwards.
 #   usage: tests/scripts/windows_signing_test.sh PROGRAM.exe [scripts/]
 set -euo pipefail
 program=$1
 scripts=$(cd "${2:-$(dirname "$0")/../../scripts}" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+tsa_pid=
+trap 'if [ -n "$tsa_pid" ]; then kill "$tsa_pid"; fi; rm -rf "$work"' EXIT
 failures=0
 
 # osslsigncode on the PATH records its command line, then runs the real one.
@@ -31,6 +33,55 @@ MW_SIGN_PASSWORD=$password bash "$scripts/throwaway-certificate.sh" "$work/publi
 MW_SIGN_PASSWORD=$other_password bash "$scripts/throwaway-certificate.sh" "$work/other" \
   "Signing test other"
 MW_SIGN_PASSWORD="" bash "$scripts/throwaway-certificate.sh" "$work/open" "Signing test open"
+# A timestamp server on loopback: openssl's timestamp authority behind a small HTTP server.
+log=$(openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Signing test TSA" \
+  -addext "keyUsage=critical,digitalSignature" -addext "extendedKeyUsage=critical,timeStamping" \
+  -keyout "$work/tsa.key" -out "$work/tsa.pem" 2>&1) || {
+  echo "$log" >&2
+  exit 1
+}
+cat >"$work/tsa.cnf" <<EOF
+[tsa]
+default_tsa = tsa_config
+[tsa_config]
+serial = $work/tsa.serial
+signer_cert = $work/tsa.pem
+signer_key = $work/tsa.key
+signer_digest = sha256
+default_policy = 1.2.3.4.1
+digests = sha1, sha256, sha384, sha512
+ess_cert_id_alg = sha256
+EOF
+cat >"$work/tsa.py" <<'EOF'
+import http.server, subprocess, sys
+
+class TimestampServer(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        query = self.rfile.read(int(self.headers["Content-Length"]))
+        reply = subprocess.run(["openssl", "ts", "-reply", "-config", sys.argv[1],
+                                "-queryfile", "/dev/stdin", "-out", "/dev/stdout"],
+                               input=query, capture_output=True).stdout
+        self.send_response(200 if reply else 500)
+        self.send_header("Content-Type", "application/timestamp-reply")
+        self.send_header("Content-Length", str(len(reply)))
+        self.end_headers()
+        self.wfile.write(reply)
+
+    def log_message(self, *args):
+        pass
+
+server = http.server.HTTPServer(("127.0.0.1", 0), TimestampServer)
+print(server.server_port, flush=True)
+server.serve_forever()
+EOF
+python3 "$work/tsa.py" "$work/tsa.cnf" >"$work/tsa.port" &
+tsa_pid=$!
+for _ in $(seq 50); do
+  [ -s "$work/tsa.port" ] && break
+  sleep 0.1
+done
+tsa_url=http://127.0.0.1:$(cat "$work/tsa.port")/
+
 unsigned=$work/unsigned.exe
 cp "$program" "$unsigned"
 
@@ -69,8 +120,13 @@ expect() {
   else
     local other=publisher
     [ "$after" = publisher ] && other=other
-    osslsigncode verify -CAfile "$work/$after.pem" -in "$folder/program.exe" >"$work/verify" 2>&1 ||
+    osslsigncode verify -CAfile "$work/$after.pem" -TSA-CAfile "$work/tsa.pem" \
+      -in "$folder/program.exe" >"$work/verify" 2>&1 ||
       problems+=("no signature that verifies against the $after certificate")
+    local stamped=no
+    grep -q "Timestamp Server Signature verification: ok" "$work/verify" && stamped=yes
+    [ "$stamped" = "$([ -n "${MW_SIGN_TIMESTAMP_URL:-}" ] && echo yes || echo no)" ] ||
+      problems+=("timestamped: $stamped")
     osslsigncode verify -CAfile "$work/$other.pem" -in "$folder/program.exe" >/dev/null 2>&1 &&
       problems+=("a signature that verifies against the $other certificate")
   fi
@@ -105,6 +161,10 @@ case_signed_then_signed_again() {
   expect fresh 0 "" publisher
   export MW_SIGN_PFX=$work/other.pfx MW_SIGN_PASSWORD=$other_password
   expect again 0 "" other
+}
+case_timestamped() {
+  export MW_SIGN_PFX=$work/publisher.pfx MW_SIGN_PASSWORD=$password MW_SIGN_TIMESTAMP_URL=$tsa_url
+  expect fresh 0 "" publisher
 }
 case_certificate_without_password() {
   export MW_SIGN_PFX=$work/open.pfx MW_SIGN_PASSWORD=""
