@@ -44,7 +44,7 @@ for program in "$@"; do
       causes+=", or no answer from $MW_SIGN_TIMESTAMP_URL"
     fi
     {
-      echo "signing: cannot sign $program with $MW_SIGN_PFX ($causes); it is left unsigned."
+      echo "signing: cannot sign $program with $MW_SIGN_PFX ($causes); it is left as it was."
       echo "osslsigncode said:"
       sed 's/^/  /' "$work/log"
     } >&2
