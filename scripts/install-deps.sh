@@ -7,7 +7,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-dev clang-format pkg-config py
   zlib1g-dev libdeflate-dev liblzo2-dev nettle-dev libcli11-dev libgtest-dev libbenchmark-dev
   libx11-dev xvfb xauth
   g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev
-  wine wine64 xdotool x11-apps imagemagick fonts-wqy-microhei fonts-wine locales)
+  wine wine64 xdotool x11-apps imagemagick fonts-wqy-microhei fonts-wine locales
+  osslsigncode openssl)
 # The Windows build cross-compiles LZO and libdeflate from Debian's source packages: where no
 # deb-src entry exists, one is added that reaches them where apt reaches the binary packages.
 sources=/etc/apt/sources.list.d/mendwell-deb-src.sources

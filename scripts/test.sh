@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: portability checks, the test suite with gcc, the Windows programs'
-# test suite cross-built and run under Wine, each fuzz target for a bounded time, and the test
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# test suite cross-built (the programs signed with a throwaway certificate) and run under Wine,
+# each fuzz target for a bounded time, and the test suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 # Installs its own Debian packages when run as root. A passing test suite shows only its summary; a
 # failing one shows its whole output, and the script fails.
 #   FUZZ_SECONDS  seconds per fuzz target (default 30; 0 skips fuzzing)
@@ -43,7 +44,23 @@ run_suite build/gcc
 
 echo "== build and test (Windows programs, under Wine)"
 windows_start=$(date +%s)
-bash scripts/build-windows.sh >/dev/null
+# Mendwell.exe and packtool.exe are signed as a publisher signs them, with a throwaway certificate
+# made for this run, and each signature must verify against that certificate.
+signing=$(mktemp -d)
+trap 'rm -rf "$signing"' EXIT
+sign_password=$(openssl rand -hex 16)
+MW_SIGN_PASSWORD=$sign_password bash scripts/throwaway-certificate.sh "$signing/ci" \
+  "Mendwell CI throwaway"
+MW_SIGN_PFX=$signing/ci.pfx MW_SIGN_PASSWORD=$sign_password bash scripts/build-windows.sh |
+  grep '^signed '
+for program in build/windows/Mendwell.exe build/windows/packtool.exe; do
+  if ! osslsigncode verify -CAfile "$signing/ci.pem" -in "$program" >"$signing/verify" 2>&1; then
+    cat "$signing/verify"
+    echo "the signature of $program does not verify" >&2
+    exit 1
+  fi
+done
+echo "signatures verified: Mendwell.exe, packtool.exe"
 bash scripts/wine-prefix.sh
 # On a virtual display, for the tests that make windows; one Wine server for the whole suite.
 run_suite . xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/wine-ctest.sh build/windows
