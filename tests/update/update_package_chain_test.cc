@@ -288,4 +288,21 @@ TEST_F(UpdateTest, ARunStoppedBeforeItsCleanUpGoesOnFromTheVersionReached) {
   EXPECT_EQ(game_.Snapshot(), VersionTrees()[3]);
 }
 
+// A folder reached through a link is no package of the tool folder: the run never follows it
+// out of the tool folder, and the loose package is installed as it always was.
+TEST_F(UpdateTest, AFolderReachedThroughALinkIsNoPackage) {
+  WriteOldGame(game_);
+  game_.WritePackage(125, PackageFor(125));
+  GameFolder other;
+  other.WritePackageIn("p126", 126, PackageFor(126));
+  std::error_code error;
+  std::filesystem::create_directory_symlink(other.RootPath() / "Tool" / "p126",
+                                            game_.RootPath() / "Tool" / "linked", error);
+  if (error) GTEST_SKIP() << "no folder links here: " << error.message();
+  EXPECT_EQ(RunUpdate(), 0);
+  ExpectSucceeded();
+  EXPECT_EQ(game_.Read("Server.Ini"), ServerIni(125, 125, 8, 9) + "\r\n");
+  EXPECT_EQ(other.ReadTool("p126/ManualUpateVer.txt"), "126");
+}
+
 }  // namespace
