@@ -31,7 +31,7 @@ void UpdateWorker::Run() {
   // Without its own folder the worker would not know where it is; the game root would be a guess.
   if (!FixFolders()) {
     ShowStatus("%s", update_text::kCannotVerify);
-    outcome_ = Outcome::kVersionCheckFailed;
+    SetOutcome(Outcome::kVersionCheckFailed);
     return;
   }
   // One update per game: a second copy, in any tool folder, session or account, finds the lock
@@ -39,19 +39,19 @@ void UpdateWorker::Run() {
   std::unique_ptr<FolderLock> gameRootLock;
   if (!LockGameRoot(&gameRootLock)) {
     ShowBox(update_text::kAnotherCopyRuns, update_text::kGuardCaption, UpdateUi::BoxIcon::kNone);
-    outcome_ = Outcome::kRefused;
+    SetOutcome(Outcome::kRefused);
     RequestClose();
     return;
   }
   // An update a previous run left half done is dealt with before anything is read (it says why
   // when it cannot be).
   if (RecoverInterruptedUpdate() != kUpdateOk) {
-    outcome_ = Outcome::kVersionCheckFailed;
+    SetOutcome(Outcome::kVersionCheckFailed);
     return;
   }
   if (ReadVersions() != kUpdateOk) {
     ShowStatus("%s", update_text::kCannotVerify);
-    outcome_ = Outcome::kVersionCheckFailed;
+    SetOutcome(Outcome::kVersionCheckFailed);
     return;
   }
   busy_ = true;
@@ -72,7 +72,7 @@ void UpdateWorker::Run() {
     finalText = update_text::kUpdateSucceeded;
   }
   resultCode_ = code;
-  outcome_ = code == kUpdateOk ? Outcome::kSucceeded : Outcome::kFailed;
+  SetOutcome(code == kUpdateOk ? Outcome::kSucceeded : Outcome::kFailed);
   ShowMessage("%s", finalText);
   WriteClearUpScript();
   gameRootLock.reset();
@@ -137,3 +137,9 @@ void UpdateWorker::ShowMessage(const char* format, ...) {
 }
 
 void UpdateWorker::SetProgress(int position) { reporter_.SetProgress(position); }
+
+void UpdateWorker::SetOutcome(Outcome outcome) {
+  outcome_ = outcome;
+  if (outcome == Outcome::kRefused) return;
+  reporter_.ShowResult(outcome == Outcome::kSucceeded);
+}

@@ -86,6 +86,8 @@ class UpdateWorker : public WorkerThread {
   static bool FileExists(const char* path);
 
   void SetProgress(int position);
+  // What the run came to; the user interface is told of a failure or a success at once.
+  void SetOutcome(Outcome outcome);
   // The merger's progress: fills the bar from 40 to 100.
   void OnMergeProgress(int32_t done, int32_t total);
 
