@@ -81,6 +81,9 @@ void TerminalWindow::SetProgressRange(int lower, int upper) { screen_->SetRange(
 
 void TerminalWindow::SetProgressPosition(int position) { screen_->SetPosition(position); }
 
+// The status line and the box tell it; the exit status carries it on.
+void TerminalWindow::ShowResult(bool) {}
+
 void TerminalWindow::AnswerWorkerClose() {
   std::lock_guard<std::mutex> lock(mutex_);
   ++refusedWorkerCloses_;

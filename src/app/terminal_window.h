@@ -24,6 +24,7 @@ class TerminalWindow final : public UpdateUi {
   void ShowMessage(const char* text, const char* caption, BoxIcon icon) override;
   void SetProgressRange(int lower, int upper) override;
   void SetProgressPosition(int position) override;
+  void ShowResult(bool succeeded) override;
   void RequestClose() override;
 
  private:

@@ -9,5 +9,6 @@ class HeadlessUpdateUi final : public UpdateUi {
   void ShowMessage(const char*, const char*, BoxIcon) override {}
   void SetProgressRange(int, int) override {}
   void SetProgressPosition(int) override {}
+  void ShowResult(bool) override {}
   void RequestClose() override {}
 };

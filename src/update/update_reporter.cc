@@ -86,6 +86,13 @@ void UpdateReporter::Range(int* lower, int* upper) const {
   *upper = rangeUpper_;
 }
 
+void UpdateReporter::ShowResult(bool succeeded) {
+  if (ui_ == nullptr) return;
+  UpdateUi* ui = ui_;
+  GatePass pass(gate_);
+  ui->ShowResult(succeeded);
+}
+
 void UpdateReporter::RequestClose() {
   if (ui_ == nullptr) return;
   UpdateUi* ui = ui_;

@@ -35,6 +35,7 @@ class UpdateReporter {
   // The bar as it was last set.
   int Position() const;
   void Range(int* lower, int* upper) const;
+  void ShowResult(bool succeeded);
 
   void RequestClose();
   void Sleep(int milliseconds);

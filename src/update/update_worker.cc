@@ -33,14 +33,14 @@ void UpdateWorker::Run() {
   if (!LockGameRoot(&gameRootLock)) {
     reporter_.ShowBox(update_text::kAnotherCopyRuns, update_text::kGuardCaption,
                       UpdateUi::BoxIcon::kNone);
-    outcome_ = Outcome::kRefused;
+    SetOutcome(Outcome::kRefused);
     reporter_.RequestClose();
     return;
   }
   // An update a previous run left half done is dealt with before anything is read (it says why
   // when it cannot be).
   if (RecoverInterruptedUpdate() != kUpdateOk) {
-    outcome_ = Outcome::kVersionCheckFailed;
+    SetOutcome(Outcome::kVersionCheckFailed);
     return;
   }
   GameVersions installed;
@@ -109,12 +109,12 @@ void UpdateWorker::EndRun(UpdateResult code, int32_t version) {
     reporter_.ShowStatus(update_text::kUpdateSucceededVersion, version);
   }
   resultCode_ = code;
-  outcome_ = code == kUpdateOk ? Outcome::kSucceeded : Outcome::kFailed;
+  SetOutcome(code == kUpdateOk ? Outcome::kSucceeded : Outcome::kFailed);
 }
 
 void UpdateWorker::EndUnverified() {
   reporter_.ShowStatus("%s", update_text::kCannotVerify);
-  outcome_ = Outcome::kVersionCheckFailed;
+  SetOutcome(Outcome::kVersionCheckFailed);
 }
 
 UpdateResult UpdateWorker::RecoverInterruptedUpdate() {
@@ -133,4 +133,10 @@ UpdateResult UpdateWorker::RecoverInterruptedUpdate() {
 bool UpdateWorker::LockGameRoot(std::unique_ptr<FolderLock>* lock) {
   return CurrentEnv()->LockFolder(folders_.gameRoot().c_str(), lock) !=
          FolderLockResult::kHeldElsewhere;
+}
+
+void UpdateWorker::SetOutcome(Outcome outcome) {
+  outcome_ = outcome;
+  if (outcome == Outcome::kRefused) return;
+  reporter_.ShowResult(outcome == Outcome::kSucceeded);
 }

@@ -76,6 +76,8 @@ class UpdateWorker : public WorkerThread {
   void EndRun(UpdateResult code, int32_t version);
   // Ends a run that could not verify the versions.
   void EndUnverified();
+  // What the run came to; the user interface is told of a failure or a success at once.
+  void SetOutcome(Outcome outcome);
 
   std::atomic<bool> busy_{false};
   // Kept whole: a cut folder name would lead the worker into another folder.

@@ -118,8 +118,9 @@ TEST_F(UpdateTest, AVersionWriteThatFailsIsAFailedUpdate) {
   EXPECT_EQ(RunUpdate(), -16);
   EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kFailed);
   // It cannot even be kept aside for the journal: nothing is changed.
-  const std::vector<std::string> expected = {
-      Box("写入Server.Ini 失败！"), Status("更新失败, 错误代码-16."), Box("更新失败！"), "close"};
+  const std::vector<std::string> expected = {Box("写入Server.Ini 失败！"),
+                                             Status("更新失败, 错误代码-16."), "result failed",
+                                             Box("更新失败！"), "close"};
   EXPECT_EQ(EventsFrom(Box("写入Server.Ini 失败！")), expected);
   env_.refuseOpen = nullptr;
   EXPECT_EQ(game_.Read("Server.Ini"), serverBefore);

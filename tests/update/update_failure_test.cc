@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/env_wrapper.h"
 #include "update/update_fixture.h"
 
 namespace {
@@ -34,9 +35,8 @@ TEST_P(UpdateFailureTest, ReportsItsCodeAndLeavesTheGameAsItWas) {
   EXPECT_EQ(RunUpdate(), c.code);
   EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kFailed);
   const std::vector<std::string> expected = {
-      Box(c.message),
-      Status("更新失败, 错误代码" + std::to_string(c.code) + "."),
-      Box("更新失败！"),
+      Box(c.message),  Status("更新失败, 错误代码" + std::to_string(c.code) + "."),
+      "result failed", Box("更新失败！"),
       "close",
   };
   EXPECT_EQ(EventsFrom(Box(c.message)), expected) << ::testing::PrintToString(ui_.boxes);
@@ -586,6 +586,7 @@ TEST_P(VersionCheckTest, StopsBeforeAnythingIsChangedOrDeleted) {
   std::vector<std::string> expected = {"range 0 100", "pos 0", Status("正在验证版本信息...")};
   for (const std::string& box : c.boxes) expected.push_back(Box(box));
   expected.push_back(Status("无法验证客户端版本信息！"));
+  expected.push_back("result failed");
   EXPECT_EQ(ui_.events, expected);
   EXPECT_EQ(env_.Sleeps(), (std::vector<int>{1000, 1000}));
   EXPECT_TRUE(game_.ToolExists("ManualUpdate_0124_to_0125.mup"));
@@ -636,6 +637,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<VersionCheckCase>& info) {
       return std::string(info.param.label);
     });
+
+// A second copy at work on the game refuses before anything is read; it has no result of its own
+// to tell (the frontend's taskbar button shows none), only the box and the close.
+TEST_F(UpdateTest, ACopyRefusedBesideAnotherTellsNoResult) {
+  // Another process holds the game's lock.
+  class LockedGameEnv final : public EnvWrapper {
+   public:
+    using EnvWrapper::EnvWrapper;
+    FolderLockResult LockFolder(const char*, std::unique_ptr<FolderLock>*) override {
+      return FolderLockResult::kHeldElsewhere;
+    }
+  };
+  game_.WritePackage(125, RootOk());
+  const GameFolder::Tree before = game_.Snapshot();
+  LockedGameEnv locked(&env_);
+  ScopedEnv scoped(&locked);
+  worker_->Run();
+  EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kRefused);
+  const std::vector<std::string> expected = {
+      "range 0 100",
+      "pos 0",
+      Status("正在验证版本信息..."),
+      "plain box " + Gbk("错误") + "|" + Gbk("已经有一个更新程序正在运行！"),
+      "close",
+  };
+  EXPECT_EQ(ui_.events, expected);
+  EXPECT_EQ(game_.Snapshot(), before);
+}
 
 TEST_F(UpdateTest, ZeroAndNegativeInstalledVersionsAreAccepted) {
   game_.Write("Server.Ini", ServerIni(0, -5, 0, 3));

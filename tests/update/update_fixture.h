@@ -45,6 +45,12 @@ inline GameFolder::Members PatchMembers(int target, const GameFolder::Members& e
           {Numbered("Patch_%04d.dat", target), NamedPack(entries, codec, kPackMagicUpdate)}};
 }
 
+// Events of the recording user interface: an information box of the update, a status line.
+inline std::string Box(const std::string& utf8) {
+  return "box " + Gbk("OrvaneOnline更新程序") + "|" + Gbk(utf8);
+}
+inline std::string Status(const std::string& utf8) { return "status " + Gbk(utf8); }
+
 inline GameFolder::Members Join(GameFolder::Members a, const GameFolder::Members& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -101,11 +107,28 @@ class UpdateTest : public ::testing::Test {
     return {};
   }
 
+  // The results the user interface was told, in order.
+  std::vector<std::string> Results() const {
+    std::vector<std::string> results;
+    for (const std::string& event : ui_.events) {
+      if (event.rfind("result ", 0) == 0) results.push_back(event);
+    }
+    return results;
+  }
+  // The run's last events: its one result, then the box that tells it, then the close request.
+  void ExpectEnd(const char* result, const std::string& finalBox) {
+    EXPECT_EQ(Results(), std::vector<std::string>{result});
+    ASSERT_GE(ui_.events.size(), 3u);
+    const std::vector<std::string> end(ui_.events.end() - 3, ui_.events.end());
+    EXPECT_EQ(end, (std::vector<std::string>{result, Box(finalBox), "close"}));
+  }
+
   // The end of an update a stage stopped: the stage's box (`message`, UTF-8), then the failure
   // box, and a game root as it was before.
   void ExpectFailedWithRootAsBefore(const std::string& message, const GameFolder::Tree& before) {
     EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kFailed);
     EXPECT_EQ(ui_.boxes, (std::vector<std::string>{Gbk(message), Gbk("更新失败！")}));
+    ExpectEnd("result failed", "更新失败！");
     EXPECT_EQ(game_.Snapshot(), before);
     EXPECT_FALSE(game_.Exists("MendwellRecord"));
     EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
@@ -114,6 +137,7 @@ class UpdateTest : public ::testing::Test {
   void ExpectSucceeded() {
     EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kSucceeded);
     EXPECT_EQ(ui_.boxes, std::vector<std::string>{Gbk("更新成功！")});
+    ExpectEnd("result ok", "更新成功！");
     EXPECT_FALSE(game_.Exists("MendwellRecord"));
     EXPECT_FALSE(game_.ToolExists("UpdateBackup"));
   }
@@ -124,8 +148,3 @@ class UpdateTest : public ::testing::Test {
   RecordingUpdateUi ui_;
   std::unique_ptr<UpdateWorker> worker_;
 };
-
-inline std::string Box(const std::string& utf8) {
-  return "box " + Gbk("OrvaneOnline更新程序") + "|" + Gbk(utf8);
-}
-inline std::string Status(const std::string& utf8) { return "status " + Gbk(utf8); }

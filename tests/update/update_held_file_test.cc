@@ -66,7 +66,10 @@ TEST_F(HeldFileTest, AFileThatCannotBePutBackIsNamedAndRestoredByTheNextStart) {
   const std::vector<std::string> expected = {
       Box("写入Patch.dat 失败！"),
       Box("无法恢复游戏文件Game.exe！ 请关闭正在使用该文件的程序, 然后重新运行本程序完成恢复。"),
-      Status("更新失败, 错误代码-15."), Box("更新失败！"), "close"};
+      Status("更新失败, 错误代码-15."),
+      "result failed",
+      Box("更新失败！"),
+      "close"};
   EXPECT_EQ(EventsFrom(Box("写入Patch.dat 失败！")), expected);
   EXPECT_EQ(game_.Read("Game.exe"), "new game");
   EXPECT_TRUE(game_.Exists("MendwellRecord/Journal.txt"));

@@ -89,7 +89,7 @@ TEST_F(UpdateTest, RootListWithEmptyFirstLineLeavesTheBarAtTwenty) {
   ASSERT_EQ(RunUpdate(), 0);
   EXPECT_EQ(EventsFrom("pos 20"),
             (std::vector<std::string>{"pos 20", "pos 100", Status("更新成功, 当前版本为:125."),
-                                      Box("更新成功！"), "close"}));
+                                      "result ok", Box("更新成功！"), "close"}));
 }
 
 TEST_F(UpdateTest, NewVersionIsShownWithoutLeadingZeros) {

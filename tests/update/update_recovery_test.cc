@@ -85,6 +85,7 @@ TEST_F(RecoveryTest, ACompletedUpdateCreatesAMissingServerIni) {
       Status("上次更新未完成, 已完成更新, 当前版本为:125."),
       Box("从Server.Ini读取版本信息失败!"),
       Status("无法验证客户端版本信息！"),
+      "result failed",
   };
   EXPECT_EQ(ui_.events, events);
 }
@@ -110,6 +111,7 @@ TEST_F(RecoveryTest, AServerIniThatCannotBeMadeLeavesTheJournal) {
       Status("正在验证版本信息..."),
       "plain box |" + Gbk("打不开文件写入"),
       Status("上次更新未完成, 无法恢复游戏文件！"),
+      "result failed",
   };
   EXPECT_EQ(ui_.events, events);
 }

@@ -24,6 +24,7 @@ TEST_F(UpdateTest, EmptyFileListWritesOnlyTheVersionAndShowsEveryStepInOrder) {
       "pos 20",
       "pos 100",
       Status("更新成功, 当前版本为:125."),
+      "result ok",
       Box("更新成功！"),
       "close",
   };

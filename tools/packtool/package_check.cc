@@ -38,6 +38,8 @@ class CheckUi final : public UpdateUi {
   void SetProgressPosition(int position) override {
     bar_.Show(static_cast<uint32_t>(position - lower_), static_cast<uint32_t>(upper_ - lower_));
   }
+  // The check's own result is the comparison that follows.
+  void ShowResult(bool) override {}
   void RequestClose() override {}
   const std::vector<std::string>& texts() const { return texts_; }
 

@@ -5,11 +5,14 @@
 #include <commctrl.h>
 
 #include "app/update_session.h"
+#include "app/win32/com_apartment.h"
 #include "app/win32/windows_dialog.h"
 
 int WindowsApp::Run() {
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
+  // For the taskbar button's shell object; it outlives the dialog.
+  ComApartment com;
   UpdateSession session(UpdateSession::StartFolder());
   WindowsDialog dialog(&session);
   dialog.DoModal();

@@ -9,7 +9,8 @@
 
 WindowsDialog::WindowsDialog(UpdateSession* session)
     : session_(session),
-      icon_(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
+      icon_(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))),
+      taskbarButtonCreated_(RegisterWindowMessageW(L"TaskbarButtonCreated")) {}
 
 void WindowsDialog::DoModal() {
   DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAIN_DIALOG), nullptr,
@@ -29,6 +30,10 @@ INT_PTR CALLBACK WindowsDialog::DialogProc(HWND window, UINT message, WPARAM wPa
 }
 
 INT_PTR WindowsDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (taskbarButtonCreated_ != 0 && message == taskbarButtonCreated_) {
+    OnTaskbarButtonCreated();
+    return TRUE;
+  }
   switch (message) {
     case WM_INITDIALOG:
       if (OnInitDialog()) return TRUE;
@@ -48,6 +53,9 @@ INT_PTR WindowsDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return OnSysCommand(wParam);
     case WM_PAINT:
       return OnPaint();
+    case WM_DESTROY:
+      OnDestroy();
+      return FALSE;
     case WM_QUERYDRAGICON:
       // Answered directly, not through DWLP_MSGRESULT.
       return reinterpret_cast<INT_PTR>(icon_);
@@ -56,6 +64,11 @@ INT_PTR WindowsDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool WindowsDialog::OnInitDialog() {
+  taskbarButton_.emplace(window_);
+  // An elevated copy hears the shell, which runs with fewer rights, only when it lets it.
+  if (taskbarButtonCreated_ != 0) {
+    ChangeWindowMessageFilterEx(window_, taskbarButtonCreated_, MSGFLT_ALLOW, nullptr);
+  }
   AddAboutEntry();
   SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
   SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
@@ -111,12 +124,56 @@ bool WindowsDialog::OnRequest(UINT request, WPARAM wParam, LPARAM lParam) {
       return true;
     case kSetRange:
       SendMessageW(progressBar_, PBM_SETRANGE32, wParam, lParam);
+      taskbarState_.SetRange(static_cast<int>(wParam), static_cast<int>(lParam));
+      ShowTaskbarProgress();
       return true;
     case kSetPosition:
       SendMessageW(progressBar_, PBM_SETPOS, wParam, 0);
+      taskbarState_.SetPosition(static_cast<int>(wParam));
+      ShowTaskbarProgress();
+      return true;
+    case kSetResult:
+      taskbarState_.SetResult(wParam != 0);
+      ShowTaskbarProgress();
+      return true;
+    case kBoxOpens:
+      OnBoxOpens();
+      return true;
+    case kBoxCloses:
+      OnBoxCloses();
       return true;
   }
   return false;
+}
+
+void WindowsDialog::OnTaskbarButtonCreated() {
+  if (taskbarButton_ && taskbarButton_->Connect()) ShowTaskbarProgress();
+}
+
+void WindowsDialog::ShowTaskbarProgress() {
+  if (taskbarButton_) taskbarButton_->Show(taskbarState_.progress());
+}
+
+void WindowsDialog::OnDestroy() {
+  taskbarState_.Close();
+  ShowTaskbarProgress();
+  taskbarButton_.reset();
+}
+
+void WindowsDialog::OnBoxOpens() {
+  if (taskbarState_.BoxOpens(ToolInFront()) && taskbarButton_) taskbarButton_->Flash();
+}
+
+void WindowsDialog::OnBoxCloses() {
+  if (taskbarState_.BoxCloses() && taskbarButton_) taskbarButton_->StopFlash();
+}
+
+bool WindowsDialog::ToolInFront() {
+  HWND front = GetForegroundWindow();
+  if (front == nullptr) return false;
+  DWORD process = 0;
+  GetWindowThreadProcessId(front, &process);
+  return process == GetCurrentProcessId();
 }
 
 // The worker's side: each request waits until the dialog's thread has carried it out. Once the
@@ -129,7 +186,9 @@ void WindowsDialog::SetStatus(const char* text) {
 void WindowsDialog::ShowMessage(const char* text, const char* caption, BoxIcon icon) {
   // No owner: the dialog stays responsive (minimise, close attempts) while the box is open.
   const UINT style = MB_OK | (icon == BoxIcon::kInformation ? MB_ICONINFORMATION : 0);
+  SendMessageW(window_, kBoxOpens, 0, 0);
   MessageBoxW(nullptr, WideText(text).c_str(), WideText(caption).c_str(), style);
+  SendMessageW(window_, kBoxCloses, 0, 0);
 }
 
 void WindowsDialog::SetProgressRange(int lower, int upper) {
@@ -138,6 +197,10 @@ void WindowsDialog::SetProgressRange(int lower, int upper) {
 
 void WindowsDialog::SetProgressPosition(int position) {
   SendMessageW(window_, kSetPosition, static_cast<WPARAM>(position), 0);
+}
+
+void WindowsDialog::ShowResult(bool succeeded) {
+  SendMessageW(window_, kSetResult, succeeded ? 1 : 0, 0);
 }
 
 void WindowsDialog::RequestClose() { SendMessageW(window_, WM_CLOSE, 0, 0); }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The dialog program end to end under Wine on a virtual display, in one locale:
-#   mendwell_under_wine.sh BUILD MENDWELL_EXE PACKTOOL_EXE TITLED_WINDOW_EXE LOCALE
+#   mendwell_under_wine.sh BUILD MENDWELL_EXE PACKTOOL_EXE TITLED_WINDOW_EXE SHELL_BUTTON_EXE LOCALE
 # BUILD keeps the Wine prefix (made once) and the work folders. Set PACKTOOL to a native packtool
 # to build the game folders faster. The texts are checked as the windows show them: titles through
 # the X server, message-box texts through Wine's trace of each box.
@@ -10,7 +10,8 @@ mendwell=$(realpath "$2")
 export PACKTOOL_EXE
 PACKTOOL_EXE=$(realpath "$3")
 titled_window=$(realpath "$4")
-locale=$5
+shell_button=$(realpath "$5")
+locale=$6
 source "$(dirname "$0")/../../../scripts/wine-session.sh"
 
 export LC_ALL=$locale
@@ -38,14 +39,14 @@ another_copy='已经有一个更新程序正在运行！'
 client_runs='发现游戏客户端正在运行， 请先关闭客户端后再运行更新程序!'
 succeeded='更新成功！'
 
-# Starts Mendwell.exe in a tool folder in the background; its box texts go to LOG, its exit
-# status to LOG.status.
+# Starts Mendwell.exe in a tool folder in the background; its box texts go to LOG, with the
+# first call of each of Wine's taskbar methods, its exit status to LOG.status.
 start_mendwell() {
   local folder=$1 log=$2
   (
     cd "$folder"
     status=0
-    WINEDEBUG=trace+msgbox wine ./Mendwell.exe 2>"$log" || status=$?
+    WINEDEBUG=trace+msgbox,fixme+explorerframe wine ./Mendwell.exe 2>"$log" || status=$?
     echo $status >"$log.status"
   ) &
 }
@@ -133,6 +134,30 @@ cmp -s "$game/Patch.dat" "$work/update/expect/Patch.dat" || fail "Patch.dat diff
 end=$((SECONDS + 30))
 while [ -n "$(ls -A "$tool")" ] && [ $SECONDS -lt $end ]; do sleep 0.2; done
 [ -z "$(ls -A "$tool")" ] || fail "the tool folder was not emptied: $(ls -A "$tool" | tr '\n' ' ')"
+
+echo "== [${SECONDS}s] the shell's word that the taskbar button is there: the button mirrors the bar"
+# Wine's taskbar never says so and its taskbar object takes every call without showing it: it
+# tells the first call of each method only. Without the word the dialog never asks for it.
+taskbar_calls() {
+  grep -o 'taskbar_list_[A-Za-z]*' "$1" | sort -u | tr '\n' ' '
+}
+[ -z "$(taskbar_calls "$work/first.log")" ] ||
+  fail "the dialog used the taskbar unasked: $(taskbar_calls "$work/first.log")"
+new_case taskbar
+game=$work/taskbar/game
+start_mendwell "$game/OfflineUpdate" "$work/taskbar.log"
+if wait_window "$dialog_title" >/dev/null; then
+  wine "$shell_button" "$dialog_title" || fail "the stand-in shell found no dialog"
+  if box=$(wait_window "$job_caption" 40); then answer_box "$box"; else fail "no box with the taskbar"; fi
+  [ "$(wait_status "$work/taskbar.log")" = 0 ] || fail "the update with the taskbar did not succeed"
+  [ "$(taskbar_calls "$work/taskbar.log")" = \
+    "taskbar_list_SetProgressState taskbar_list_SetProgressValue " ] ||
+    fail "the taskbar calls were: $(taskbar_calls "$work/taskbar.log")"
+  [ "$(game_sum "$game")" = "$(game_sum "$work/update/game")" ] ||
+    fail "the game with the taskbar differs from the one without"
+else
+  fail "no dialog for the taskbar"
+fi
 
 echo "== [${SECONDS}s] game folders named with 淺 (its second GBK byte is that of '\\') and names GBK cannot write"
 # The same package leaves the same game, whatever its folder is called.

@@ -24,6 +24,10 @@ void RecordingUpdateUi::SetProgressPosition(int newPosition) {
   position = newPosition;
 }
 
+void RecordingUpdateUi::ShowResult(bool succeeded) {
+  events.emplace_back(succeeded ? "result ok" : "result failed");
+}
+
 void RecordingUpdateUi::RequestClose() {
   events.emplace_back("close");
   ++closeRequests;

@@ -14,10 +14,11 @@ class RecordingUpdateUi final : public UpdateUi {
   void ShowMessage(const char* text, const char* caption, BoxIcon icon) override;
   void SetProgressRange(int lower, int upper) override;
   void SetProgressPosition(int position) override;
+  void ShowResult(bool succeeded) override;
   void RequestClose() override;
 
   // Every call, as "status <text>", "box <caption>|<text>", "plain box <caption>|<text>" (no
-  // icon), "range <lower> <upper>", "pos <n>", "close".
+  // icon), "range <lower> <upper>", "pos <n>", "result ok", "result failed", "close".
   std::vector<std::string> events;
   std::vector<std::string> statuses;
   std::vector<std::string> boxes;  // the texts of the information boxes
