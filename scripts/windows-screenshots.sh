@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Takes pictures of the dialog program under Wine on a virtual display, so that anyone can see it
 # without Windows: the dialog while the update works, the dialog and its message box at
-# the end of an update, and the About box. PNG files in BUILD/screenshots.
-#   bash scripts/windows-screenshots.sh [BUILD]     (default build/windows)
+# the end of an update, the two side by side (dialog-result.png) and the About box. PNG files in
+# BUILD/screenshots; with --docs, dialog-result.png is also copied to docs/mendwell-dialog.png, the
+# README's picture.
+#   bash scripts/windows-screenshots.sh [--docs] [BUILD]     (default build/windows)
 # LC_ALL picks the Wine locale (default zh_CN.UTF-8, the Chinese ANSI code page).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+docs=0
+if [ "${1:-}" = --docs ]; then
+  docs=1
+  shift
+fi
 build=$(cd "${1:-build/windows}" && pwd)
 source scripts/wine-session.sh
 export PACKTOOL_EXE=$build/packtool.exe
@@ -45,6 +52,14 @@ shoot() {
   echo "$out/$2"
 }
 
+# The dialog at its end and the box it shows then, side by side (Wine opens the box in the middle
+# of the screen, far from the dialog in its corner).
+shoot_result() {
+  convert "$out/dialog-updated.png" -size 16x1 xc:white "$out/message-box.png" -background white \
+    -gravity north +append +repage "$out/dialog-result.png"
+  echo "$out/dialog-result.png"
+}
+
 dialog=$(wait_window 'OrvaneOnline 离线更新工具(V1.0)')
 # The About box first, from the system menu's last entry, while the worker starts behind it.
 about=$(open_about_box "$dialog")
@@ -56,8 +71,13 @@ shoot "$dialog" dialog-working.png
 box=$(wait_window 'OrvaneOnline更新程序' 40)
 shoot "$dialog" dialog-updated.png
 shoot "$box" message-box.png
+shoot_result
 answer_box "$box"
 wait "$program" || true
-for picture in about-box dialog-working dialog-updated message-box; do
+for picture in about-box dialog-working dialog-updated message-box dialog-result; do
   [ -s "$out/$picture.png" ] || { echo "no $picture.png" >&2; exit 1; }
 done
+if [ "$docs" = 1 ]; then
+  cp "$out/dialog-result.png" docs/mendwell-dialog.png
+  echo "docs/mendwell-dialog.png"
+fi
