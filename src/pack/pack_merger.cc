@@ -5,6 +5,7 @@
 #include "base/file_replacement.h"
 #include "base/mem_block.h"
 #include "base/mem_utils.h"
+#include "pack/in_place_writer.h"
 #include "pack/stream_write_buffer.h"
 
 namespace {
@@ -256,12 +257,64 @@ bool PackMerger::CheckTarget() {
   return true;
 }
 
+bool PackMerger::MeasureKept() { return keptMeasured_ || CheckTarget(); }
+
+bool PackMerger::PlanInPlace(InPlacePlan* plan) {
+  *plan = InPlacePlan();
+  if (!stream_.IsOpen() || !MeasureKept() || stream_.Seek(0, 2) != 0) return false;
+  const int64_t targetLength = stream_.Tell();
+  if (merged_.empty()) {
+    plan->oldLength = targetLength;
+    plan->newLength = targetLength;
+    return true;
+  }
+  std::vector<OutputEntry> entries;
+  MergeInKeyOrder(kept_, &entries);
+  if (!LayOutInPlace(entries, targetLength, plan)) return false;
+  plan->linkCount = env_->LinkCount(targetPath_.c_str());
+  return true;
+}
+
+bool PackMerger::WriteInPlace(const InPlacePlan& plan) {
+  if (!stream_.IsOpen()) return false;
+  if (!plan.changes) {
+    stream_.Close();
+    return true;
+  }
+  const auto visited = static_cast<uint32_t>(targetIndex_.size());
+  Report(0, static_cast<uint32_t>(plan.entries.size()), kTextWritePack);
+  InPlaceWriter writer(env_, copyBufferSize_);
+  const bool written = writer.Write(targetPath_.c_str(), &stream_, plan, targetCodec_,
+                                    [this](uint32_t done, uint32_t total) {
+                                      Report(done, total, kTextWritePack);
+                                      if (progressFn_ != nullptr)
+                                        progressFn_(progressContext_, done, total);
+                                    });
+  stream_.Close();
+  targetIndex_.clear();
+  kept_.clear();
+  keptMeasured_ = false;
+  if (!written) {
+    Report(visited, visited, kTextCannotWrite);
+    return false;
+  }
+  merged_.clear();
+  updateBlocks_.clear();
+  return true;
+}
+
 bool PackMerger::WriteMerged() {
   if (!stream_.IsOpen()) return false;
   if (merged_.empty()) {
     stream_.Close();
     return true;
   }
+  return WriteNewFile();
+}
+
+bool PackMerger::WriteCompacted() { return stream_.IsOpen() && WriteNewFile(); }
+
+bool PackMerger::WriteNewFile() {
   std::vector<OutputEntry> kept;
   if (keptMeasured_) {
     kept.swap(kept_);
