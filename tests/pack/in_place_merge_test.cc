@@ -10,6 +10,7 @@
 #include "pack/pack_file.h"
 #include "pack/pack_format.h"
 #include "pack/pack_merger.h"
+#include "platform/env_wrapper.h"
 #include "platform/mem_env.h"
 #include "support/base/temp_dir.h"
 #include "support/pack/merge_packs.h"
@@ -196,6 +197,72 @@ TEST_F(InPlaceMergeTest, ATargetWithAnotherNameIsNotWrittenInPlace) {
             static_cast<int32_t>(old.size()));
   after.resize(old.size());
   EXPECT_TRUE(after == old);
+}
+
+// Records the writes (where they begin) and flushes of the files it opens for writing.
+class WriteOrderEnv final : public EnvWrapper {
+ public:
+  struct Event {
+    bool flush;
+    int64_t offset;
+  };
+  WriteOrderEnv() : EnvWrapper(Env::Default()) {}
+  std::unique_ptr<PlatformFile> OpenAlways(const char* path) override {
+    return std::make_unique<File>(this, target()->OpenAlways(path));
+  }
+  std::vector<Event> events;
+
+ private:
+  class File final : public PlatformFile {
+   public:
+    File(WriteOrderEnv* env, std::unique_ptr<PlatformFile> file)
+        : env_(env), file_(std::move(file)) {}
+    int32_t Read(void* buffer, int32_t n) override { return file_->Read(buffer, n); }
+    int32_t Write(const void* buffer, int32_t n) override {
+      env_->events.push_back({false, file_->Seek(0, 1)});
+      return file_->Write(buffer, n);
+    }
+    int64_t Seek(int32_t distance, int origin) override { return file_->Seek(distance, origin); }
+    int64_t Size() override { return file_->Size(); }
+    bool SetSize(int64_t size) override { return file_->SetSize(size); }
+    bool Flush() override {
+      env_->events.push_back({true, 0});
+      return file_->Flush();
+    }
+
+   private:
+    WriteOrderEnv* env_;
+    std::unique_ptr<PlatformFile> file_;
+  };
+};
+
+// The appended stored forms are durable before a byte of the header or index is written (an index
+// must never point at bytes a power cut may still take), and the index is durable at the end.
+TEST_F(InPlaceMergeTest, TheAppendedDataIsDurableBeforeTheIndexIsWritten) {
+  const std::string old = BuildPack(kCodecStore, kPackMagicData, Numbered(10, 10, 25000));
+  const std::string update =
+      BuildPack(kCodecStore, kPackMagicUpdate, {{5, PlainBytes(9, 70000)}, {20, "replaced"}});
+  dir_.Write("Patch.dat", old);
+  WriteOrderEnv env;
+  InPlacePlan plan;
+  ASSERT_TRUE(MergeInPlaceInto(&env, "Patch.dat", update, 64, &plan));
+  ASSERT_FALSE(env.events.empty());
+  EXPECT_TRUE(env.events.back().flush);
+  bool dataSinceFlush = false;
+  bool headSeen = false;
+  for (const WriteOrderEnv::Event& event : env.events) {
+    if (event.flush) {
+      dataSinceFlush = false;
+    } else if (event.offset >= plan.dataStart) {
+      EXPECT_FALSE(headSeen) << "data written at " << event.offset << " after the index";
+      dataSinceFlush = true;
+    } else {
+      EXPECT_LT(event.offset, plan.headLength);
+      EXPECT_FALSE(dataSinceFlush) << "index written at " << event.offset << " before a flush";
+      headSeen = true;
+    }
+  }
+  EXPECT_TRUE(headSeen);
 }
 
 TEST(InPlaceLayoutTest, StoredFormsMustStartBelowTwoGiB) {

@@ -1,0 +1,31 @@
+#include "update/merge_mode_choice.h"
+
+#include "base/ini_file.h"
+
+namespace {
+
+// Readers seek to a stored form with a signed 32-bit distance.
+constexpr int64_t kMaxStoredFormStart = INT32_MAX;
+
+bool HasRoom(int64_t freeSpace, int64_t need) { return freeSpace < 0 || freeSpace >= need; }
+
+}  // namespace
+
+bool MergeModeChoice::InPlaceAllowed(const Inputs& inputs) {
+  return inputs.linkCount == 1 && inputs.dataStart >= 0 &&
+         inputs.dataStart <= kMaxStoredFormStart && inputs.unusedBytes >= 0 &&
+         inputs.unusedBytes <= inputs.newLength / 4;
+}
+
+MergeModeChoice::Mode MergeModeChoice::Choose(const Inputs& inputs) {
+  const bool fullFits = HasRoom(inputs.freeSpace, inputs.fullRewriteBytes);
+  if ((inputs.asked || !fullFits) && InPlaceAllowed(inputs) &&
+      HasRoom(inputs.freeSpace, inputs.inPlaceBytes))
+    return Mode::kInPlace;
+  return fullFits ? Mode::kFullRewrite : Mode::kNoRoom;
+}
+
+bool MergeModeChoice::AskedBy(const IniFile& update) {
+  int32_t value = 0;
+  return update.GetInt(kIniSection, kIniKey, 0, &value) != 0 && value == 1;
+}
