@@ -1,5 +1,5 @@
-// packtool: lists, extracts, creates, verifies and merges packs, shows entry keys, builds the
-// offline update package between two game trees and checks a game against a package.
+// packtool: lists, extracts, creates, verifies, merges and compacts packs, shows entry keys, builds
+// the offline update package between two game trees and checks a game against a package.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
@@ -78,6 +78,15 @@ int main(int argc, char** argv) {
   mergeCommand->add_option("TARGET", merge.target, "The pack to update")->required();
   mergeCommand->add_option("UPDATE", merge.update, "The update pack")->required();
 
+  std::string compactPack;
+  CLI::App* compactCommand = app.add_subcommand(
+      "compact", "Rewrites a pack in the layout a merge writes, without unused bytes");
+  compactCommand->add_option("PACK", compactPack, "The pack file")->required();
+  compactCommand->footer(
+      "The result is byte for byte what a full merge writes: magic UpdatePK, the index sorted by\n"
+      "key, the stored forms back to back in key order, entries of length 0 dropped. The new\n"
+      "pack is written beside the old one and takes its place only when complete.");
+
   PackageOptions package;
   CLI::App* packageCommand = app.add_subcommand(
       "package", "Builds the offline update package that turns OLD_GAME into NEW_GAME");
@@ -152,6 +161,7 @@ int main(int argc, char** argv) {
   }
   if (*verifyCommand) return RunVerify(verifyPack);
   if (*mergeCommand) return RunMerge(merge);
+  if (*compactCommand) return RunCompact(compactPack);
   if (*hashCommand) return RunHash(hashNames);
   if (*packageCommand) {
     package.manifest = !noManifest;
