@@ -164,7 +164,7 @@ bool PackMerger::MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetS
   return true;
 }
 
-bool PackMerger::ReadKeptEntries(std::vector<OutputEntry>* kept) {
+bool PackMerger::ReadKeptEntries(std::vector<OutputEntry>* kept, bool keepEmpty) {
   const auto total = static_cast<uint32_t>(targetIndex_.size());
   Report(0, total, kTextReadTarget);
   if (stream_.Seek(0, 2) != 0) return false;
@@ -176,6 +176,9 @@ bool PackMerger::ReadKeptEntries(std::vector<OutputEntry>* kept) {
       uint32_t storedLength = 0;
       if (!MeasureTargetEntry(entry, targetSize, &table, &storedLength)) return false;
       kept->push_back(OutputEntry{key, entry.length, storedLength, entry.offset, nullptr});
+    } else if (keepEmpty) {
+      // Nothing of it is read: its offset does not matter.
+      kept->push_back(OutputEntry{key, 0, 0, 0, nullptr});
     }
     Report(++visited, total, kTextReadTarget);
   }
@@ -221,6 +224,8 @@ bool PackMerger::WriteNewPack(const std::vector<OutputEntry>& entries, PlatformF
     bool copied = false;
     if (entry.bytes != nullptr) {
       copied = output.Append(entry.bytes, entry.storedLength);
+    } else if (entry.storedLength == 0) {
+      copied = true;  // an empty entry: nothing to copy
     } else {
       // Kept entries that lie back to back in the target are copied as one run.
       uint64_t runBytes = entry.storedLength;
@@ -261,13 +266,15 @@ bool PackMerger::MeasureKept() { return keptMeasured_ || CheckTarget(); }
 
 bool PackMerger::PlanInPlace(InPlacePlan* plan) {
   *plan = InPlacePlan();
-  if (!stream_.IsOpen() || !MeasureKept() || stream_.Seek(0, 2) != 0) return false;
+  if (!stream_.IsOpen() || stream_.Seek(0, 2) != 0) return false;
   const int64_t targetLength = stream_.Tell();
+  // With nothing to merge nothing is written, as WriteMerged writes nothing.
   if (merged_.empty()) {
     plan->oldLength = targetLength;
     plan->newLength = targetLength;
     return true;
   }
+  if (!MeasureKept()) return false;
   std::vector<OutputEntry> entries;
   MergeInKeyOrder(kept_, &entries);
   if (!LayOutInPlace(entries, targetLength, plan)) return false;
@@ -312,7 +319,13 @@ bool PackMerger::WriteMerged() {
   return WriteNewFile();
 }
 
-bool PackMerger::WriteCompacted() { return stream_.IsOpen() && WriteNewFile(); }
+bool PackMerger::WriteCompacted() {
+  // Without updates taken, an entry of length 0 is one of the target's own.
+  if (!stream_.IsOpen() || !merged_.empty()) return false;
+  kept_.clear();
+  keptMeasured_ = ReadKeptEntries(&kept_, true);
+  return keptMeasured_ && WriteNewFile();
+}
 
 bool PackMerger::WriteNewFile() {
   std::vector<OutputEntry> kept;

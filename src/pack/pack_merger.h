@@ -64,8 +64,10 @@ class PackMerger {
   bool CheckTarget();
   // Writes the merged pack in the target's place. With nothing added the target stays as it was.
   bool WriteMerged();
-  // Writes the target in the layout a merge gives it, also with nothing added: "UpdatePK", index
-  // sorted, stored forms back to back in key order, no gaps, entries of length 0 dropped.
+  // Writes the target, with nothing taken, in the layout a merge gives it: "UpdatePK", index
+  // sorted, stored forms back to back in key order, no gaps. Every entry stays, those of length 0
+  // too, so a pack a merge in place wrote becomes byte for byte what the full merge gives. False
+  // when updates were taken.
   bool WriteCompacted();
 
   // The merge in place, the other way to write the same entries (see InPlacePlan): works out,
@@ -100,7 +102,9 @@ class PackMerger {
   bool PlanUpdate(const uint8_t* image, int64_t length, std::vector<UpdatePiece>* pieces,
                   int64_t* totalBytes) const;
   void Take(uint32_t key, MergedEntry entry);
-  bool ReadKeptEntries(std::vector<OutputEntry>* kept);
+  // The target's entries the merge keeps; with `keepEmpty`, those of length 0 too (only right when
+  // nothing was taken: length 0 also marks a replaced entry).
+  bool ReadKeptEntries(std::vector<OutputEntry>* kept, bool keepEmpty = false);
   bool MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetSize, MemBlock* table,
                           uint32_t* storedLength);
   void MergeInKeyOrder(const std::vector<OutputEntry>& kept,

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "platform/mem_env.h"
 #include "support/base/temp_dir.h"
 #include "support/pack/merge_packs.h"
+#include "support/platform/child_process.h"
 #include "support/platform/fault_env.h"
 
 namespace {
@@ -86,6 +89,7 @@ TEST_F(InPlaceMergeTest, ResultReadsAsTheFullMergeAndCompactsToItsBytes) {
        2, false},
       {"an empty target grows by its index first", {}, Numbered(40, 3, 5), 0, true},
       {"a kept entry of length 0 is dropped", withEmpty, {{30, "new thirty"}}, 0, false},
+      {"an added entry of length 0 stays", Numbered(3, 10, 500), {{15, ""}, {20, "x"}}, 1, false},
       {"everything replaced", Numbered(3, 10, 500), Numbered(3, 10, 700), 0, false},
   };
   for (const auto& c : cases) {
@@ -153,6 +157,27 @@ TEST_F(InPlaceMergeTest, AnUpdateWithoutEntriesChangesNothing) {
   EXPECT_EQ(plan.savedLength, 0);
   EXPECT_EQ(plan.appendBytes, 0);
   EXPECT_EQ(dir_.Read("Patch.dat"), old);
+}
+
+// A pack the writer made, its index out of key order, its magic "DATAPACK", an entry of length 0
+// and a gap: compacted, it is the writer's pack of the same entries under "UpdatePK".
+TEST_F(InPlaceMergeTest, CompactKeepsEveryEntryInTheCanonicalLayout) {
+  const std::vector<PackContent> entries = {
+      {30, PlainBytes(3, 70000)}, {10, ""}, {20, "twenty"}, {5, PlainBytes(4, 10)}};
+  std::string pack = BuildPack(kCodecStore, kPackMagicData, entries);
+  // The first two index records swapped, and bytes no entry uses at the end.
+  std::string first = pack.substr(16, 12);
+  pack.replace(16, 12, pack.substr(28, 12));
+  pack.replace(28, 12, first);
+  pack += "gap";
+  dir_.Write("Patch.dat", pack);
+  ASSERT_TRUE(Compact("Patch.dat"));
+  EXPECT_TRUE(dir_.Read("Patch.dat") == BuildPack(kCodecStore, kPackMagicUpdate, entries));
+  PackMerger merger;
+  ASSERT_TRUE(merger.OpenTarget("Patch.dat", 0));
+  const std::string update = BuildPack(kCodecStore, kPackMagicUpdate, {{7, "x"}});
+  ASSERT_TRUE(merger.LoadUpdate(Bytes(update), static_cast<int64_t>(update.size())));
+  EXPECT_FALSE(merger.WriteCompacted());  // only with nothing taken
 }
 
 // Merge after merge in place, then one compaction: the bytes of the same merges done in full.
@@ -382,6 +407,44 @@ TEST_F(InPlaceFaultTest, APowerCutAtAnyPointIsUndoneToTheOldPack) {
     ASSERT_LT(k, 400);
   }
   EXPECT_GE(k, 10);
+}
+
+// The merge runs in a child with slowed writes and is killed at a random moment of its write: the
+// file is the old pack (with or without a tail), the new one, or one the undo turns into the old.
+TEST_F(InPlaceFaultTest, AKilledMergeIsUndoneToTheOldPack) {
+  constexpr int kDelayMs = 1;
+  const std::string saved = old_.substr(0, static_cast<size_t>(plan_.savedLength));
+  // How long the write takes, slowed down the same way.
+  std::chrono::microseconds span{};
+  {
+    dir_.Write("Patch.dat", old_);
+    FaultEnv slow;
+    slow.writeDelayMs = kDelayMs;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(MergeInPlaceInto(&slow, "Patch.dat", update_, 64));
+    span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 started);
+  }
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    dir_.Write("Patch.dat", old_);
+    std::mt19937 random(seed);
+    const auto killAfter = std::chrono::microseconds(random() % (span.count() * 5 / 4 + 1));
+    FaultEnv env;
+    env.writeDelayMs = kDelayMs;
+    PackMerger merger(&env, 64);
+    InPlacePlan plan;
+    ASSERT_TRUE(RunAndKillChild(
+        [&] {
+          return merger.OpenTarget("Patch.dat", 0) &&
+                 merger.LoadUpdate(Bytes(update_), static_cast<int64_t>(update_.size())) &&
+                 merger.PlanInPlace(&plan);
+        },
+        [&] { merger.WriteInPlace(plan); }, killAfter));
+    ExpectUndone(Env::Default());
+    EXPECT_TRUE(dir_.Read("Patch.dat") == old_);
+    EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"Patch.dat"});
+  }
 }
 
 // A failed undo (the disk refuses a write or the size change) is tried again and then succeeds.

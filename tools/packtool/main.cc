@@ -83,9 +83,10 @@ int main(int argc, char** argv) {
       "compact", "Rewrites a pack in the layout a merge writes, without unused bytes");
   compactCommand->add_option("PACK", compactPack, "The pack file")->required();
   compactCommand->footer(
-      "The result is byte for byte what a full merge writes: magic UpdatePK, the index sorted by\n"
-      "key, the stored forms back to back in key order, entries of length 0 dropped. The new\n"
-      "pack is written beside the old one and takes its place only when complete.");
+      "Every entry stays. The layout is that of a full merge: magic UpdatePK, the index sorted\n"
+      "by key, the stored forms back to back in key order; so a pack merged in place becomes\n"
+      "byte for byte what the full merges give. The new pack is written beside the old one and\n"
+      "takes its place only when complete.");
 
   PackageOptions package;
   CLI::App* packageCommand = app.add_subcommand(
