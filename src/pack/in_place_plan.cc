@@ -4,13 +4,6 @@
 
 #include "pack/pack_format.h"
 
-namespace {
-
-// Readers seek to a stored form with a signed 32-bit distance.
-constexpr int64_t kMaxStoredFormStart = INT32_MAX;
-
-}  // namespace
-
 bool LayOutInPlace(const std::vector<MergeEntry>& entries, int64_t targetLength,
                    InPlacePlan* plan) {
   *plan = InPlacePlan();
@@ -20,7 +13,8 @@ bool LayOutInPlace(const std::vector<MergeEntry>& entries, int64_t targetLength,
   // A target shorter than the new index grows by the index first.
   plan->dataStart = std::max(targetLength, plan->headLength);
   plan->changes = true;
-  if (plan->headLength > kMaxStoredFormStart || plan->dataStart > kMaxStoredFormStart) return false;
+  if (plan->headLength > kPackMaxStoredFormStart || plan->dataStart > kPackMaxStoredFormStart)
+    return false;
   plan->entries.reserve(entries.size());
   int64_t position = plan->dataStart;
   int64_t storedTotal = 0;
@@ -32,7 +26,7 @@ bool LayOutInPlace(const std::vector<MergeEntry>& entries, int64_t targetLength,
       plan->entries.push_back(InPlacePlan::Placed{entry, entry.targetOffset, false});
       continue;
     }
-    if (position > kMaxStoredFormStart) return false;
+    if (position > kPackMaxStoredFormStart) return false;
     plan->entries.push_back(InPlacePlan::Placed{entry, static_cast<uint32_t>(position), true});
     if (entry.bytes == nullptr) ++plan->movedEntries;
     position += entry.storedLength;

@@ -17,9 +17,6 @@ constexpr char kTextWritePack[] = "\xD6\xD8\xD7\xE9\xB8\xFC\xD0\xC2\xB0\xFC";
 // "文件无法写入"
 constexpr char kTextCannotWrite[] = "\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB";
 
-// Readers seek to a stored form with a signed 32-bit distance.
-constexpr int64_t kMaxStoredFormStart = INT32_MAX;
-
 // The stored length of the entry whose block table lies at its offset in the image, or -1 when
 // the table or its blocks reach past `end`.
 int64_t StoredLengthInImage(const uint8_t* image, int64_t end, const PackIndexEntry& entry) {
@@ -127,7 +124,7 @@ bool PackMerger::PlanUpdate(const uint8_t* image, int64_t length, std::vector<Up
     *totalBytes += stored;
   }
   // No pack can hold more: its stored forms must start within a signed 32-bit distance.
-  return *totalBytes <= kMaxStoredFormStart;
+  return *totalBytes <= kPackMaxStoredFormStart;
 }
 
 bool PackMerger::LoadUpdate(const uint8_t* image, int64_t length) {
@@ -152,7 +149,8 @@ bool PackMerger::MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetS
                                     MemBlock* table, uint32_t* storedLength) {
   const uint32_t blocks = PackBlockCount(entry.length);
   const int64_t tableBytes = 2 * static_cast<int64_t>(blocks);
-  if (entry.offset > kMaxStoredFormStart || entry.offset + tableBytes > targetSize) return false;
+  if (entry.offset > kPackMaxStoredFormStart || entry.offset + tableBytes > targetSize)
+    return false;
   // One buffer serves all entries; it grows only for a longer table.
   if (table->Size() < tableBytes && table->Resize(static_cast<int32_t>(tableBytes)) == nullptr)
     return false;
@@ -199,13 +197,13 @@ void PackMerger::MergeInKeyOrder(const std::vector<OutputEntry>& kept,
 bool PackMerger::WriteNewPack(const std::vector<OutputEntry>& entries, PlatformFile* out) {
   const auto count = static_cast<uint32_t>(entries.size());
   const int64_t headBytes = kPackHeaderSize + static_cast<int64_t>(count) * kPackIndexEntrySize;
-  if (headBytes > kMaxStoredFormStart) return false;
+  if (headBytes > kPackMaxStoredFormStart) return false;
   MemBlock head;
   if (head.Resize(static_cast<int32_t>(headBytes)) == nullptr) return false;
   StorePackHeader(head.Data(), kPackMagicUpdate, count, targetCodec_);
   int64_t position = headBytes;
   for (uint32_t i = 0; i < count; ++i) {
-    if (position > kMaxStoredFormStart) return false;
+    if (position > kPackMaxStoredFormStart) return false;
     const OutputEntry& entry = entries[i];
     StorePackIndexEntry(
         head.Data() + kPackHeaderSize + static_cast<int64_t>(i) * kPackIndexEntrySize,
@@ -233,7 +231,7 @@ bool PackMerger::WriteNewPack(const std::vector<OutputEntry>& entries, PlatformF
              entries[last].targetOffset ==
                  entries[last - 1].targetOffset +
                      static_cast<uint64_t>(entries[last - 1].storedLength) &&
-             runBytes + entries[last].storedLength <= kMaxStoredFormStart) {
+             runBytes + entries[last].storedLength <= kPackMaxStoredFormStart) {
         runBytes += entries[last].storedLength;
         ++last;
       }

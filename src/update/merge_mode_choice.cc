@@ -1,11 +1,9 @@
 #include "update/merge_mode_choice.h"
 
 #include "base/ini_file.h"
+#include "pack/pack_format.h"
 
 namespace {
-
-// Readers seek to a stored form with a signed 32-bit distance.
-constexpr int64_t kMaxStoredFormStart = INT32_MAX;
 
 bool HasRoom(int64_t freeSpace, int64_t need) { return freeSpace < 0 || freeSpace >= need; }
 
@@ -13,7 +11,7 @@ bool HasRoom(int64_t freeSpace, int64_t need) { return freeSpace < 0 || freeSpac
 
 bool MergeModeChoice::InPlaceAllowed(const Inputs& inputs) {
   return inputs.linkCount == 1 && inputs.dataStart >= 0 &&
-         inputs.dataStart <= kMaxStoredFormStart && inputs.unusedBytes >= 0 &&
+         inputs.dataStart <= kPackMaxStoredFormStart && inputs.unusedBytes >= 0 &&
          inputs.unusedBytes <= inputs.newLength / 4;
 }
 
