@@ -15,6 +15,21 @@ bool MergeModeChoice::InPlaceAllowed(const Inputs& inputs) {
          inputs.unusedBytes <= inputs.newLength / 4;
 }
 
+MergeModeChoice::Inputs MergeModeChoice::FromPlan(const InPlacePlan& plan, bool planned,
+                                                  int64_t freeSpace, int64_t fullRewriteBytes,
+                                                  int64_t extraBytes, bool asked) {
+  Inputs inputs;
+  inputs.freeSpace = freeSpace;
+  inputs.fullRewriteBytes = fullRewriteBytes;
+  inputs.inPlaceBytes = plan.appendBytes + plan.savedLength + extraBytes;
+  inputs.linkCount = plan.linkCount;
+  inputs.asked = asked;
+  inputs.dataStart = planned ? plan.dataStart : -1;
+  inputs.unusedBytes = plan.unusedBytes;
+  inputs.newLength = plan.newLength;
+  return inputs;
+}
+
 MergeModeChoice::Mode MergeModeChoice::Choose(const Inputs& inputs) {
   const bool fullFits = HasRoom(inputs.freeSpace, inputs.fullRewriteBytes);
   if ((inputs.asked || !fullFits) && InPlaceAllowed(inputs) &&

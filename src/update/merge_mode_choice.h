@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "pack/in_place_plan.h"
+
 class IniFile;
 
 // How the data pack is merged: the full rewrite (a new "Patch.dat" beside the old one, the
@@ -32,6 +34,12 @@ class MergeModeChoice {
     int64_t newLength = 0;         // its length after a merge in place
   };
 
+  // The inputs for a merge whose in-place plan is `plan` (`planned` false when PlanInPlace
+  // refused: then it cannot go in place). In place needs room for what the file grows by and for
+  // the saved region, besides `extraBytes` (the root files and the margin, which both ways need);
+  // the full rewrite `fullRewriteBytes`, all included.
+  static Inputs FromPlan(const InPlacePlan& plan, bool planned, int64_t freeSpace,
+                         int64_t fullRewriteBytes, int64_t extraBytes, bool asked);
   static Mode Choose(const Inputs& inputs);
   // True when the merge in place is allowed at all (the link, offset and waste limits).
   static bool InPlaceAllowed(const Inputs& inputs);

@@ -125,6 +125,38 @@ TEST(MergeModeChoiceTest, TheFullRewriteUnlessRoomOrTheGameAsksOtherwise) {
   }
 }
 
+// The figures of a real plan: a merge that appends 4,000 bytes to a pack of 10,000 whose index
+// grows over 52 bytes, on a disk with room for it but not for a second pack.
+TEST(MergeModeChoiceTest, APlanGivesTheRoomInPlaceNeeds) {
+  InPlacePlan plan;
+  plan.oldLength = 10000;
+  plan.savedLength = 52;
+  plan.appendBytes = 4000;
+  plan.dataStart = 10000;
+  plan.newLength = 14000;
+  plan.unusedBytes = 3000;
+  plan.linkCount = 1;
+  const struct {
+    const char* name;
+    bool planned;
+    int64_t free;
+    Mode mode;
+  } cases[] = {
+      {"room for the appended bytes, the saved region and the root files", true, 4152,
+       Mode::kInPlace},
+      {"a byte short", true, 4151, Mode::kNoRoom},
+      {"no plan", false, 9000, Mode::kNoRoom},
+      {"room for a second pack", true, 14200, Mode::kFullRewrite},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MergeModeChoice::Inputs inputs =
+        MergeModeChoice::FromPlan(plan, c.planned, c.free, 14200, 100, false);
+    EXPECT_EQ(inputs.inPlaceBytes, 4152);
+    EXPECT_EQ(MergeModeChoice::Choose(inputs), c.mode);
+  }
+}
+
 TEST(MergeModeChoiceTest, UpdateIniAsksWithOneInItsConfigSection) {
   TempDir dir;
   const struct {
