@@ -15,8 +15,8 @@
 // renames, links, folder creation, free-space queries, kind queries, folder locks, size changes) is
 // counted in `operations`, and the one numbered failOperationAt fails (with failFromThere, that one
 // and every later one, as on a disk that has died): an open or a link is refused, a read or write
-// comes out short, a flush or a removal fails, the free space is unknown, a name's kind is none, a
-// lock is unavailable.
+// comes out short, a flush, a removal or a size change fails, the free space is unknown, a name's
+// kind is none, a lock is unavailable.
 class FaultEnv final : public EnvWrapper {
  public:
   explicit FaultEnv(Env* base = CurrentEnv()) : EnvWrapper(base) {}
