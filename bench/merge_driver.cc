@@ -1,16 +1,23 @@
 // Merges an update pack file into a target pack file, as the update job does: the whole update
-// image in memory, then OpenTarget, LoadUpdate, WriteMerged. Exit code 0 on success.
+// image in memory, then OpenTarget, LoadUpdate, WriteMerged; with --in-place, PlanInPlace and
+// WriteInPlace instead (without a journal). Exit code 0 on success.
 //
-// Usage: merge_driver <target> <update>
+// Usage: merge_driver [--in-place] <target> <update>
 #include <cstdio>
+#include <cstring>
 
 #include "base/mem_block.h"
 #include "pack/pack_merger.h"
 #include "pack/transfer_stream.h"
 
 int main(int argc, char** argv) {
+  const bool inPlace = argc == 4 && std::strcmp(argv[1], "--in-place") == 0;
+  if (inPlace) {
+    --argc;
+    ++argv;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <target> <update>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--in-place] <target> <update>\n", argv[0]);
     return 2;
   }
   TransferStream updateFile;
@@ -29,7 +36,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "merge_driver: cannot load the target or the update\n");
     return 1;
   }
-  if (!merger.WriteMerged()) {
+  InPlacePlan plan;
+  if (inPlace && (!merger.PlanInPlace(&plan) || !merger.WriteInPlace(plan))) {
+    std::fprintf(stderr, "merge_driver: the merge in place failed\n");
+    return 1;
+  }
+  if (!inPlace && !merger.WriteMerged()) {
     std::fprintf(stderr, "merge_driver: the merge failed\n");
     return 1;
   }

@@ -11,6 +11,8 @@ constexpr int kPackHeaderSize = 16;
 constexpr int kPackIndexEntrySize = 12;
 constexpr uint32_t kPackBlockSize = 65536;
 constexpr uint32_t kPackMaxEntryLength = 0x4000000;  // plain lengths must stay below this
+// Readers seek to a stored form with a signed 32-bit distance: no stored form starts beyond this.
+constexpr int64_t kPackMaxStoredFormStart = INT32_MAX;
 constexpr char kPackMagicData[9] = "DATAPACK";
 constexpr char kPackMagicUpdate[9] = "UpdatePK";
 

@@ -5,6 +5,7 @@
 #include "base/file_replacement.h"
 #include "base/mem_block.h"
 #include "base/mem_utils.h"
+#include "pack/in_place_writer.h"
 #include "pack/stream_write_buffer.h"
 
 namespace {
@@ -15,9 +16,6 @@ constexpr char kTextReadTarget[] = "\xB6\xC1\xC8\xA1\xD4\xAD\xCA\xBC\xB0\xFC";
 constexpr char kTextWritePack[] = "\xD6\xD8\xD7\xE9\xB8\xFC\xD0\xC2\xB0\xFC";
 // "文件无法写入"
 constexpr char kTextCannotWrite[] = "\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB";
-
-// Readers seek to a stored form with a signed 32-bit distance.
-constexpr int64_t kMaxStoredFormStart = INT32_MAX;
 
 // The stored length of the entry whose block table lies at its offset in the image, or -1 when
 // the table or its blocks reach past `end`.
@@ -126,7 +124,7 @@ bool PackMerger::PlanUpdate(const uint8_t* image, int64_t length, std::vector<Up
     *totalBytes += stored;
   }
   // No pack can hold more: its stored forms must start within a signed 32-bit distance.
-  return *totalBytes <= kMaxStoredFormStart;
+  return *totalBytes <= kPackMaxStoredFormStart;
 }
 
 bool PackMerger::LoadUpdate(const uint8_t* image, int64_t length) {
@@ -151,7 +149,8 @@ bool PackMerger::MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetS
                                     MemBlock* table, uint32_t* storedLength) {
   const uint32_t blocks = PackBlockCount(entry.length);
   const int64_t tableBytes = 2 * static_cast<int64_t>(blocks);
-  if (entry.offset > kMaxStoredFormStart || entry.offset + tableBytes > targetSize) return false;
+  if (entry.offset > kPackMaxStoredFormStart || entry.offset + tableBytes > targetSize)
+    return false;
   // One buffer serves all entries; it grows only for a longer table.
   if (table->Size() < tableBytes && table->Resize(static_cast<int32_t>(tableBytes)) == nullptr)
     return false;
@@ -163,7 +162,7 @@ bool PackMerger::MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetS
   return true;
 }
 
-bool PackMerger::ReadKeptEntries(std::vector<OutputEntry>* kept) {
+bool PackMerger::ReadKeptEntries(std::vector<OutputEntry>* kept, bool keepEmpty) {
   const auto total = static_cast<uint32_t>(targetIndex_.size());
   Report(0, total, kTextReadTarget);
   if (stream_.Seek(0, 2) != 0) return false;
@@ -175,6 +174,9 @@ bool PackMerger::ReadKeptEntries(std::vector<OutputEntry>* kept) {
       uint32_t storedLength = 0;
       if (!MeasureTargetEntry(entry, targetSize, &table, &storedLength)) return false;
       kept->push_back(OutputEntry{key, entry.length, storedLength, entry.offset, nullptr});
+    } else if (keepEmpty) {
+      // Nothing of it is read: its offset does not matter.
+      kept->push_back(OutputEntry{key, 0, 0, 0, nullptr});
     }
     Report(++visited, total, kTextReadTarget);
   }
@@ -195,13 +197,13 @@ void PackMerger::MergeInKeyOrder(const std::vector<OutputEntry>& kept,
 bool PackMerger::WriteNewPack(const std::vector<OutputEntry>& entries, PlatformFile* out) {
   const auto count = static_cast<uint32_t>(entries.size());
   const int64_t headBytes = kPackHeaderSize + static_cast<int64_t>(count) * kPackIndexEntrySize;
-  if (headBytes > kMaxStoredFormStart) return false;
+  if (headBytes > kPackMaxStoredFormStart) return false;
   MemBlock head;
   if (head.Resize(static_cast<int32_t>(headBytes)) == nullptr) return false;
   StorePackHeader(head.Data(), kPackMagicUpdate, count, targetCodec_);
   int64_t position = headBytes;
   for (uint32_t i = 0; i < count; ++i) {
-    if (position > kMaxStoredFormStart) return false;
+    if (position > kPackMaxStoredFormStart) return false;
     const OutputEntry& entry = entries[i];
     StorePackIndexEntry(
         head.Data() + kPackHeaderSize + static_cast<int64_t>(i) * kPackIndexEntrySize,
@@ -220,6 +222,8 @@ bool PackMerger::WriteNewPack(const std::vector<OutputEntry>& entries, PlatformF
     bool copied = false;
     if (entry.bytes != nullptr) {
       copied = output.Append(entry.bytes, entry.storedLength);
+    } else if (entry.storedLength == 0) {
+      copied = true;  // an empty entry: nothing to copy
     } else {
       // Kept entries that lie back to back in the target are copied as one run.
       uint64_t runBytes = entry.storedLength;
@@ -227,7 +231,7 @@ bool PackMerger::WriteNewPack(const std::vector<OutputEntry>& entries, PlatformF
              entries[last].targetOffset ==
                  entries[last - 1].targetOffset +
                      static_cast<uint64_t>(entries[last - 1].storedLength) &&
-             runBytes + entries[last].storedLength <= kMaxStoredFormStart) {
+             runBytes + entries[last].storedLength <= kPackMaxStoredFormStart) {
         runBytes += entries[last].storedLength;
         ++last;
       }
@@ -256,12 +260,72 @@ bool PackMerger::CheckTarget() {
   return true;
 }
 
+bool PackMerger::MeasureKept() { return keptMeasured_ || CheckTarget(); }
+
+bool PackMerger::PlanInPlace(InPlacePlan* plan) {
+  *plan = InPlacePlan();
+  if (!stream_.IsOpen() || stream_.Seek(0, 2) != 0) return false;
+  const int64_t targetLength = stream_.Tell();
+  // With nothing to merge nothing is written, as WriteMerged writes nothing.
+  if (merged_.empty()) {
+    plan->oldLength = targetLength;
+    plan->newLength = targetLength;
+    return true;
+  }
+  if (!MeasureKept()) return false;
+  std::vector<OutputEntry> entries;
+  MergeInKeyOrder(kept_, &entries);
+  if (!LayOutInPlace(entries, targetLength, plan)) return false;
+  plan->linkCount = env_->LinkCount(targetPath_.c_str());
+  return true;
+}
+
+bool PackMerger::WriteInPlace(const InPlacePlan& plan) {
+  if (!stream_.IsOpen()) return false;
+  if (!plan.changes) {
+    stream_.Close();
+    return true;
+  }
+  const auto visited = static_cast<uint32_t>(targetIndex_.size());
+  Report(0, static_cast<uint32_t>(plan.entries.size()), kTextWritePack);
+  InPlaceWriter writer(env_, copyBufferSize_);
+  const bool written = writer.Write(targetPath_.c_str(), &stream_, plan, targetCodec_,
+                                    [this](uint32_t done, uint32_t total) {
+                                      Report(done, total, kTextWritePack);
+                                      if (progressFn_ != nullptr)
+                                        progressFn_(progressContext_, done, total);
+                                    });
+  stream_.Close();
+  targetIndex_.clear();
+  kept_.clear();
+  keptMeasured_ = false;
+  if (!written) {
+    Report(visited, visited, kTextCannotWrite);
+    return false;
+  }
+  merged_.clear();
+  updateBlocks_.clear();
+  return true;
+}
+
 bool PackMerger::WriteMerged() {
   if (!stream_.IsOpen()) return false;
   if (merged_.empty()) {
     stream_.Close();
     return true;
   }
+  return WriteNewFile();
+}
+
+bool PackMerger::WriteCompacted() {
+  // Without updates taken, an entry of length 0 is one of the target's own.
+  if (!stream_.IsOpen() || !merged_.empty()) return false;
+  kept_.clear();
+  keptMeasured_ = ReadKeptEntries(&kept_, true);
+  return keptMeasured_ && WriteNewFile();
+}
+
+bool PackMerger::WriteNewFile() {
   std::vector<OutputEntry> kept;
   if (keptMeasured_) {
     kept.swap(kept_);

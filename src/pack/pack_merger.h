@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "base/mem_block.h"
+#include "pack/in_place_plan.h"
+#include "pack/merge_entry.h"
 #include "pack/merge_reporter.h"
 #include "pack/pack_format.h"
 #include "pack/stored_entry.h"
@@ -62,6 +64,23 @@ class PackMerger {
   bool CheckTarget();
   // Writes the merged pack in the target's place. With nothing added the target stays as it was.
   bool WriteMerged();
+  // Writes the target, with nothing taken, in the layout a merge gives it: "UpdatePK", index
+  // sorted, stored forms back to back in key order, no gaps. Every entry stays, those of length 0
+  // too, so a pack a merge in place wrote becomes byte for byte what the full merge gives. False
+  // when updates were taken.
+  bool WriteCompacted();
+
+  // The merge in place, the other way to write the same entries (see InPlacePlan): works out,
+  // without writing, what it overwrites, appends and leaves unused, measuring the kept entries as
+  // CheckTarget does when it was not called. False without a target, for a damaged one, and
+  // when a stored form would start at 2 GiB or beyond. The plan holds pointers into the entries
+  // taken: it is good until the next OpenTarget, AddEntry, LoadUpdate or write.
+  bool PlanInPlace(InPlacePlan* plan);
+  // Carries out a plan of PlanInPlace on the target, reporting progress as WriteMerged does.
+  // False when it could not be written whole, or when the target has other names or changed
+  // since the plan: the target may then be partly written, and InPlaceUndo with the saved bytes
+  // puts it back. With nothing to change (plan.changes false) the target stays as it was.
+  bool WriteInPlace(const InPlacePlan& plan);
 
  private:
   // One entry taken from the update: its stored form lies in a buffer taken over by AddEntry
@@ -73,13 +92,7 @@ class PackMerger {
     StoredEntry::Bytes owned;
   };
   // One entry of the new pack: from the update (bytes set) or copied from the target's offset.
-  struct OutputEntry {
-    uint32_t key;
-    uint32_t length;
-    uint32_t storedLength;
-    uint32_t targetOffset;
-    const uint8_t* bytes;
-  };
+  using OutputEntry = MergeEntry;
   // An update image's entry that counts (the last one of its key), with its stored length.
   struct UpdatePiece {
     PackIndexEntry entry;
@@ -89,11 +102,15 @@ class PackMerger {
   bool PlanUpdate(const uint8_t* image, int64_t length, std::vector<UpdatePiece>* pieces,
                   int64_t* totalBytes) const;
   void Take(uint32_t key, MergedEntry entry);
-  bool ReadKeptEntries(std::vector<OutputEntry>* kept);
+  // The target's entries the merge keeps; with `keepEmpty`, those of length 0 too (only right when
+  // nothing was taken: length 0 also marks a replaced entry).
+  bool ReadKeptEntries(std::vector<OutputEntry>* kept, bool keepEmpty = false);
   bool MeasureTargetEntry(const PackIndexEntry& entry, int64_t targetSize, MemBlock* table,
                           uint32_t* storedLength);
   void MergeInKeyOrder(const std::vector<OutputEntry>& kept,
                        std::vector<OutputEntry>* entries) const;
+  bool MeasureKept();
+  bool WriteNewFile();
   bool WriteNewPack(const std::vector<OutputEntry>& entries, PlatformFile* out);
   void Report(uint32_t done, uint32_t total, const char* text);
 

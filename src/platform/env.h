@@ -36,6 +36,9 @@ class PlatformFile {
   virtual int64_t Seek(int32_t distance, int origin) = 0;
   // The file's size in bytes, or -1.
   virtual int64_t Size() = 0;
+  // Cuts the file (open for writing) to `size` bytes or extends it with zeros: true when the
+  // system confirms. The position afterwards is unspecified. Durable only after a Flush.
+  virtual bool SetSize(int64_t size) = 0;
   // Forces written data to the disk: true when the system confirms it.
   virtual bool Flush() = 0;
   // Starts writing what was written so far to the disk and returns without waiting, so that the

@@ -51,6 +51,13 @@ int64_t MemFile::Size() {
   return static_cast<int64_t>(contents_->bytes.size());
 }
 
+bool MemFile::SetSize(int64_t size) {
+  if (!write_ || size < 0 || size > kMaxSize) return false;
+  std::lock_guard<std::mutex> lock(contents_->mutex);
+  contents_->bytes.resize(static_cast<size_t>(size), '\0');
+  return true;
+}
+
 bool MemFile::Flush() {
   // As fsync: whatever the access, all of the file's bytes, written through any name or handle.
   std::lock_guard<std::mutex> lock(contents_->mutex);

@@ -20,6 +20,8 @@ class MemFile final : public PlatformFile {
   int32_t Write(const void* buffer, int32_t n) override;
   int64_t Seek(int32_t distance, int origin) override;
   int64_t Size() override;
+  // Only through a handle open for writing, and not beyond kMaxSize.
+  bool SetSize(int64_t size) override;
   bool Flush() override;
 
  private:

@@ -1,11 +1,13 @@
 #include "update/update_journal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/file_replacement.h"
 #include "base/mem_block.h"
+#include "pack/in_place_undo.h"
 #include "pack/pack_merger.h"
 #include "platform/gbk_path.h"
 #include "update/folder_name.h"
@@ -178,6 +180,41 @@ bool UpdateJournal::Keep(const char* name, bool pack) {
   return !existed || KeepAside(path.c_str(), SlotPath(slot).c_str());
 }
 
+bool UpdateJournal::KeepPackRegion(const char* name, int64_t savedLength, int64_t oldLength) {
+  if (name == nullptr || NameIsForeign(name)) return false;
+  if (steps_.size() >= static_cast<size_t>(kMaxSteps)) return false;
+  // A pack merged in place stays below 2 GiB: its lengths fit the record's numbers.
+  if (savedLength < 0 || savedLength > oldLength || oldLength > INT32_MAX) return false;
+  Env* env = CurrentEnv();
+  const std::string path = GamePath(name);
+  std::unique_ptr<PlatformFile> file = env->OpenRead(path.c_str());
+  if (file == nullptr || file->Size() != oldLength || env->LinkCount(path.c_str()) > 1)
+    return false;
+  file.reset();
+  const int slot = static_cast<int>(steps_.size());
+  const std::string line = "R " + std::to_string(slot) + " " + std::to_string(oldLength) + " " +
+                           std::to_string(savedLength) + " " + name;
+  if (!AppendLine(line)) return false;
+  steps_.push_back(Step{slot, true, true, Change::kNone, name, true, oldLength, savedLength});
+  return KeepFirstBytes(path.c_str(), savedLength, SlotPath(slot).c_str());
+}
+
+bool UpdateJournal::KeepFirstBytes(const char* source, int64_t n, const char* kept) {
+  Env* env = CurrentEnv();
+  env->RemoveFile(kept);
+  std::unique_ptr<PlatformFile> in = env->OpenRead(source);
+  FileReplacement copy;
+  MemBlock chunk;
+  if (in == nullptr || chunk.Resize(kCopyChunk) == nullptr || !copy.Create(kept)) return false;
+  for (int64_t copied = 0; copied < n;) {
+    const auto want = static_cast<int32_t>(std::min<int64_t>(kCopyChunk, n - copied));
+    if (in->Read(chunk.Data(), want) != want || !copy.Write(chunk.Data(), want)) return false;
+    copied += want;
+  }
+  // The saved bytes come into being whole and durable, or not at all.
+  return copy.Commit();
+}
+
 bool UpdateJournal::MarkDone() {
   if (steps_.empty()) return false;
   // The change has happened, whether or not its line reaches the disk.
@@ -238,7 +275,30 @@ bool UpdateJournal::MayWriteBeside(const std::string& path) {
   return true;
 }
 
+bool UpdateJournal::RestoreRegion(const Step& step) {
+  Env* env = CurrentEnv();
+  const std::string kept = SlotPath(step.slot);
+  // The saved bytes are made before the pack is written, and go only once they are back: without
+  // them the pack is as it was.
+  if (!NameTaken(kept)) return true;
+  std::unique_ptr<PlatformFile> in = env->OpenRead(kept.c_str());
+  MemBlock saved;
+  if (in == nullptr || in->Size() != step.savedLength) return false;
+  if (step.savedLength > 0 && (saved.Resize(static_cast<int32_t>(step.savedLength)) == nullptr ||
+                               in->Read(saved.Data(), saved.Size()) != saved.Size()))
+    return false;
+  in.reset();
+  if (!InPlaceUndo::Restore(env, GamePath(step.name).c_str(), saved.Data(), step.savedLength,
+                            step.oldLength))
+    return false;
+  // The pack is back, durably; a roll-back cut short after this finds nothing left to do.
+  env->RemoveFile(kept.c_str());
+  return true;
+}
+
 bool UpdateJournal::Restore(const Step& step) {
+  // A write in place changes the pack as it goes: put back whether or not it was marked done.
+  if (step.region) return RestoreRegion(step);
   Env* env = CurrentEnv();
   const std::string path = GamePath(step.name);
   // A write cut short leaves its temporary file beside the game file.
@@ -285,6 +345,10 @@ bool UpdateJournal::Finish() {
   for (const Step& step : steps_) {
     const std::string kept = SlotPath(step.slot);
     if (!env->RemoveFile(kept.c_str()) && NameTaken(kept)) cleared = false;
+    // A copy cut short by the end of the process leaves its temporary file.
+    const std::string copy =
+        FileReplacement::TemporaryPathFor(kept, FileReplacement::kDefaultSuffix);
+    if (!env->RemoveFile(copy.c_str()) && NameTaken(copy)) cleared = false;
   }
   const std::string probe = folder_ + "\\" + kLinkProbe;
   if (!env->RemoveFile(probe.c_str()) && NameTaken(probe)) cleared = false;
@@ -302,7 +366,7 @@ bool UpdateJournal::MayHaveChanged(const char* name) const {
   const std::vector<std::string> wanted = FoldedComponents(name);
   for (const Step& step : steps_) {
     // A step whose kept file has been put back already changes nothing any more.
-    if (step.change != Change::kNone && FoldedComponents(step.name) == wanted &&
+    if ((step.change != Change::kNone || step.region) && FoldedComponents(step.name) == wanted &&
         (!step.existed || NameTaken(SlotPath(step.slot))))
       return true;
   }
@@ -423,6 +487,7 @@ UpdateJournal::LineResult UpdateJournal::ParseLine(const std::string& line) {
     steps_[static_cast<size_t>(slot)].change = Change::kDone;
     return LineResult::kTaken;
   }
+  if (line.compare(0, 2, "R ") == 0) return ParseRegionLine(p + 2);
   const bool pack = line.compare(0, 2, "P ") == 0;
   if (!pack && line.compare(0, 2, "F ") != 0) return LineResult::kEnd;
   p += 2;
@@ -436,5 +501,20 @@ UpdateJournal::LineResult UpdateJournal::ParseLine(const std::string& line) {
   if (slot >= kMaxSteps || NameIsForeign(p)) return LineResult::kForeign;
   // Whether its change happened is told by a done line, if one follows.
   steps_.push_back(Step{static_cast<int>(slot), existed == 1, pack, Change::kUnknown, p});
+  return LineResult::kTaken;
+}
+
+UpdateJournal::LineResult UpdateJournal::ParseRegionLine(const char* p) {
+  int64_t slot = 0;
+  int64_t oldLength = 0;
+  int64_t savedLength = 0;
+  if (!ParseNumber(&p, &slot) || !SkipBlank(&p) || !ParseNumber(&p, &oldLength) || !SkipBlank(&p) ||
+      !ParseNumber(&p, &savedLength) || !SkipBlank(&p))
+    return LineResult::kEnd;
+  if (slot != static_cast<int64_t>(steps_.size()) || savedLength < 0 || savedLength > oldLength)
+    return LineResult::kEnd;
+  if (slot >= kMaxSteps || NameIsForeign(p)) return LineResult::kForeign;
+  steps_.push_back(
+      Step{static_cast<int>(slot), true, true, Change::kUnknown, p, true, oldLength, savedLength});
   return LineResult::kTaken;
 }

@@ -62,6 +62,15 @@ class UpdateJournal {
   bool KeepFile(const char* name);
   // The same for a data pack that the merger replaces (its temporary file has another name).
   bool KeepPack(const char* name);
+  // Records that the data pack `name` is about to be merged in place, and keeps its first
+  // `savedLength` bytes (all that the merge overwrites; see InPlacePlan) aside, durably, with its
+  // length `oldLength`, which the file must have now. No second name of the pack is kept: it would
+  // change with the file. False when the record or the saved bytes could not be made, or when the
+  // pack has other names (they would change too) or another length; the pack must then not be
+  // written. Its roll-back, in this run or at the next start, writes the saved bytes back and cuts
+  // the pack to its old length, whether or not the step was marked done: a write in place changes
+  // the file as it goes.
+  bool KeepPackRegion(const char* name, int64_t savedLength, int64_t oldLength);
   // Records that the change of the last kept step has happened. Until then a roll-back in this
   // run leaves that file alone: it never changed.
   bool MarkDone();
@@ -123,6 +132,11 @@ class UpdateJournal {
     bool pack;
     Change change;
     std::string name;  // relative to the game root
+    // A pack merged in place: its first savedLength bytes are kept in the slot, and its length
+    // was oldLength.
+    bool region = false;
+    int64_t oldLength = 0;
+    int64_t savedLength = 0;
   };
   enum class LineResult { kTaken, kEnd, kForeign };
 
@@ -133,14 +147,18 @@ class UpdateJournal {
   // Keeps `source` aside as `kept`: a second name of the same file where the system offers it,
   // a complete copy otherwise.
   bool KeepAside(const char* source, const char* kept);
+  // Keeps the first n bytes of `source` as `kept`, durably.
+  bool KeepFirstBytes(const char* source, int64_t n, const char* kept);
   // Puts one step back: true when the game file is as it was before the step.
   bool Restore(const Step& step);
+  bool RestoreRegion(const Step& step);
   // Makes the folders a game file lies in where they are missing.
   void MakeGameFolders(const std::string& name);
   // True when a new file can be made in the folder of the full path `path`.
   bool MayWriteBeside(const std::string& path);
   bool ParseHeader(const std::string& line);
   LineResult ParseLine(const std::string& line);
+  LineResult ParseRegionLine(const char* p);
   bool NameIsForeign(const std::string& name) const;
 
   const UpdateFolders& folders_;

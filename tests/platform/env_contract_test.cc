@@ -135,6 +135,26 @@ TEST_P(EnvContractTest, WritesPastTheEndFillTheGapWithZeros) {
   EXPECT_EQ(Get("gap.bin"), std::string("aX\0\0\0cd", 7));
 }
 
+TEST_P(EnvContractTest, SetSizeCutsOrExtendsAFileOpenForWriting) {
+  Put("size.bin", "0123456789");
+  {
+    auto reader = env_->OpenRead("size.bin");
+    ASSERT_NE(reader, nullptr);
+    EXPECT_FALSE(reader->SetSize(4));
+    auto writer = env_->OpenAlways("size.bin");
+    ASSERT_NE(writer, nullptr);
+    EXPECT_FALSE(writer->SetSize(-1));
+    EXPECT_TRUE(writer->SetSize(4));
+    EXPECT_EQ(writer->Size(), 4);
+    EXPECT_EQ(reader->Size(), 4);  // one file, whichever handle asks
+    EXPECT_TRUE(writer->SetSize(6));
+    EXPECT_EQ(writer->Seek(0, 2), 6);
+    EXPECT_EQ(writer->Write("x", 1), 1);
+    EXPECT_TRUE(writer->Flush());
+  }
+  EXPECT_EQ(Get("size.bin"), std::string("0123\0\0x", 7));
+}
+
 TEST_P(EnvContractTest, FilesOpenOnlyForTheirAccess) {
   Put("a.txt", "abc");
   char buffer[4] = {};

@@ -192,6 +192,16 @@ TEST(MemEnvPowerLossTest, ACutKeepsWhatWasMadeDurableAndNothingElse) {
       {"truncated, written, not flushed",
        [](MemEnv& env) { Put(env, "game\\a.txt", "NEW"); },
        {{"game\\a.txt", "old"}}},
+      {"cut short, not flushed",
+       [](MemEnv& env) { ASSERT_TRUE(env.OpenAlways("game\\a.txt")->SetSize(1)); },
+       {{"game\\a.txt", "old"}}},
+      {"cut short and flushed",
+       [](MemEnv& env) {
+         auto file = env.OpenAlways("game\\a.txt");
+         ASSERT_TRUE(file->SetSize(1));
+         ASSERT_TRUE(file->Flush());
+       },
+       {{"game\\a.txt", "o"}}},
       {"written and flushed in place",
        [](MemEnv& env) { Overwrite(env, "game\\a.txt", "NEW", true); },
        {{"game\\a.txt", "NEW"}}},

@@ -194,7 +194,7 @@ TEST_F(PacktoolTest, UsageErrorsExitWithTwo) {
     EXPECT_FALSE(result.err.empty());
   }
   for (const char* args : {"--help", "list --help", "extract --help", "create --help",
-                           "verify --help", "merge --help", "hash --help"}) {
+                           "verify --help", "merge --help", "compact --help", "hash --help"}) {
     SCOPED_TRACE(args);
     RunResult result = Run(args);
     EXPECT_EQ(result.code, 0);
@@ -307,6 +307,54 @@ TEST_F(PacktoolTest, MergeTakesWhatTheTargetsCodecDecodes) {
   ASSERT_EQ(Run("extract Patch.dat a.txt -o out").code, 0);
   EXPECT_EQ(dir_.Read("out/a.txt"), std::string(70000, 'a'));
   EXPECT_EQ(Run("verify Patch.dat").code, 0);
+}
+
+// Merges in place leave the replaced stored forms behind, which list counts; compact takes
+// them out and gives, byte for byte, what the full merges of the same updates give.
+TEST_F(PacktoolTest, CompactGivesTheFullMergesOfPacksMergedInPlace) {
+  dir_.Write("base/a.txt", std::string(3000, 'a'));
+  dir_.Write("base/b.txt", "b stays");
+  dir_.Write("base/empty.txt", "");
+  ASSERT_EQ(Run("create Patch.dat --codec zlib base").code, 0);
+  dir_.Write("full/Patch.dat", dir_.Read("Patch.dat"));
+  RunResult listed = Run("list Patch.dat");
+  EXPECT_NE(listed.out.find(", 0 unused\n"), std::string::npos) << listed.out;
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string folder = "upd" + std::to_string(round);
+    dir_.Write(folder + "/a.txt", std::string(1000 * round, static_cast<char>('a' + round)));
+    dir_.Write(folder + "/new" + std::to_string(round) + ".txt", "added");
+    ASSERT_EQ(Run("create u.dat --codec zlib --magic UpdatePK " + folder).code, 0);
+    ASSERT_EQ(Run("merge full/Patch.dat u.dat").code, 0);
+    InPlacePlan plan;
+    ASSERT_TRUE(MergeInPlaceInto(Env::Default(), "Patch.dat", dir_.Read("u.dat"), 0, &plan));
+    listed = Run("list Patch.dat");
+    ASSERT_EQ(listed.code, 0) << listed.err;
+    EXPECT_NE(listed.out.find(", " + std::to_string(plan.unusedBytes) + " unused\n"),
+              std::string::npos)
+        << listed.out;
+    EXPECT_GT(plan.unusedBytes, 0);
+    EXPECT_EQ(Run("verify Patch.dat").code, 0);
+  }
+  RunResult compacted = Run("compact Patch.dat");
+  ASSERT_EQ(compacted.code, 0) << compacted.err;
+  EXPECT_TRUE(dir_.Read("Patch.dat") == dir_.Read("full/Patch.dat"));
+  listed = Run("list Patch.dat");
+  EXPECT_NE(listed.out.find(", 0 unused\n"), std::string::npos) << listed.out;
+  ASSERT_EQ(Run("extract Patch.dat a.txt b.txt new1.txt -o out").code, 0);
+  EXPECT_EQ(dir_.Read("out/a.txt"), std::string(3000, 'd'));
+  EXPECT_EQ(dir_.Read("out/b.txt"), "b stays");
+
+  // Compacting a compact pack changes nothing; a pack with a stored form past its end is refused.
+  const std::string compact = dir_.Read("Patch.dat");
+  ASSERT_EQ(Run("compact Patch.dat").code, 0);
+  EXPECT_TRUE(dir_.Read("Patch.dat") == compact);
+  dir_.Write("cut.dat", compact.substr(0, compact.size() - 1));
+  RunResult refused = Run("compact cut.dat");
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("an entry lies outside the file"), std::string::npos) << refused.err;
+  EXPECT_EQ(dir_.Read("cut.dat"), compact.substr(0, compact.size() - 1));
+  EXPECT_EQ(Run("compact missing.dat").code, 1);
 }
 
 }  // namespace

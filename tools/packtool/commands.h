@@ -52,6 +52,7 @@ int RunExtract(const ExtractOptions& options);
 int RunCreate(const CreateOptions& options);
 int RunVerify(const std::string& pack);
 int RunMerge(const MergeOptions& options);
+int RunCompact(const std::string& pack);
 int RunPackage(const PackageOptions& options);
 int RunHash(const std::vector<std::string>& names);
 int RunVerifyUpdate(const VerifyUpdateOptions& options);

@@ -1,5 +1,5 @@
-// packtool: lists, extracts, creates, verifies and merges packs, shows entry keys, builds the
-// offline update package between two game trees and checks a game against a package.
+// packtool: lists, extracts, creates, verifies, merges and compacts packs, shows entry keys, builds
+// the offline update package between two game trees and checks a game against a package.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
@@ -78,6 +78,16 @@ int main(int argc, char** argv) {
   mergeCommand->add_option("TARGET", merge.target, "The pack to update")->required();
   mergeCommand->add_option("UPDATE", merge.update, "The update pack")->required();
 
+  std::string compactPack;
+  CLI::App* compactCommand = app.add_subcommand(
+      "compact", "Rewrites a pack in the layout a merge writes, without unused bytes");
+  compactCommand->add_option("PACK", compactPack, "The pack file")->required();
+  compactCommand->footer(
+      "Every entry stays. The layout is that of a full merge: magic UpdatePK, the index sorted\n"
+      "by key, the stored forms back to back in key order; so a pack merged in place becomes\n"
+      "byte for byte what the full merges give. The new pack is written beside the old one and\n"
+      "takes its place only when complete.");
+
   PackageOptions package;
   CLI::App* packageCommand = app.add_subcommand(
       "package", "Builds the offline update package that turns OLD_GAME into NEW_GAME");
@@ -152,6 +162,7 @@ int main(int argc, char** argv) {
   }
   if (*verifyCommand) return RunVerify(verifyPack);
   if (*mergeCommand) return RunMerge(merge);
+  if (*compactCommand) return RunCompact(compactPack);
   if (*hashCommand) return RunHash(hashNames);
   if (*packageCommand) {
     package.manifest = !noManifest;

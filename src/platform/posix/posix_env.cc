@@ -78,6 +78,15 @@ class PosixFile final : public PlatformFile {
     return static_cast<int64_t>(st.st_size);
   }
 
+  bool SetSize(int64_t size) override {
+    if (size < 0) return false;
+    int result = 0;
+    do {
+      result = ::ftruncate(fd_, static_cast<off_t>(size));
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+  }
+
   bool Flush() override { return ::fsync(fd_) == 0; }
 
   void StartWriteBack() override {

@@ -65,6 +65,13 @@ int64_t Win32File::Size() {
   return size.QuadPart;
 }
 
+bool Win32File::SetSize(int64_t size) {
+  if (size < 0) return false;
+  LARGE_INTEGER end;
+  end.QuadPart = size;
+  return ::SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle_);
+}
+
 bool Win32File::Flush() { return ::FlushFileBuffers(handle_) != 0; }
 
 HANDLE CreateNewFile(const std::wstring& path, DWORD share) {

@@ -18,6 +18,7 @@ class Win32File final : public PlatformFile {
   int32_t ReadAt(int64_t offset, void* buffer, int32_t n) override;
   int64_t Seek(int32_t distance, int origin) override;
   int64_t Size() override;
+  bool SetSize(int64_t size) override;
   bool Flush() override;
 
  private:

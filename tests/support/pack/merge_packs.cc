@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/little_endian.h"
+#include "pack/pack_format.h"
 #include "pack/pack_merger.h"
 #include "pack/pack_writer.h"
 
@@ -36,6 +38,73 @@ bool MergeInto(Env* env, const char* target, const std::string& image, MergeRepo
          merger.LoadUpdate(reinterpret_cast<const uint8_t*>(image.data()),
                            static_cast<int64_t>(image.size())) &&
          merger.WriteMerged();
+}
+
+bool MergeInPlaceInto(Env* env, const char* target, const std::string& image,
+                      int32_t copyBufferSize, InPlacePlan* plan) {
+  PackMerger merger(env, copyBufferSize > 0 ? copyBufferSize : PackMerger::kCopyBufferSize);
+  InPlacePlan own;
+  InPlacePlan* used = plan != nullptr ? plan : &own;
+  return merger.OpenTarget(target, 0) &&
+         merger.LoadUpdate(reinterpret_cast<const uint8_t*>(image.data()),
+                           static_cast<int64_t>(image.size())) &&
+         merger.PlanInPlace(used) && merger.WriteInPlace(*used);
+}
+
+namespace {
+
+// The stored forms of a pack image by key, each as [offset, end); false when one lies outside.
+bool StoredSpans(const std::string& image, std::map<uint32_t, PackIndexEntry>* index,
+                 std::map<uint32_t, uint64_t>* ends) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
+  if (image.size() < kPackHeaderSize || !IsPackMagic(bytes)) return false;
+  const PackHeader header = LoadPackHeader(bytes);
+  if (kPackHeaderSize + uint64_t{header.entryCount} * kPackIndexEntrySize > image.size())
+    return false;
+  for (uint32_t i = 0; i < header.entryCount; ++i) {
+    const PackIndexEntry entry =
+        LoadPackIndexEntry(bytes + kPackHeaderSize + uint64_t{i} * kPackIndexEntrySize);
+    (*index)[entry.key] = entry;
+  }
+  for (const auto& [key, entry] : *index) {
+    const uint32_t blocks = PackBlockCount(entry.length);
+    if (entry.offset + 2 * uint64_t{blocks} > image.size()) return false;
+    const uint64_t end = entry.offset + PackStoredLength(bytes + entry.offset, blocks);
+    if (end > image.size()) return false;
+    (*ends)[key] = end;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::map<uint32_t, std::string> PackEntries(const std::string& image) {
+  std::map<uint32_t, PackIndexEntry> index;
+  std::map<uint32_t, uint64_t> ends;
+  std::map<uint32_t, std::string> entries;
+  if (!StoredSpans(image, &index, &ends)) return entries;
+  for (const auto& [key, entry] : index) {
+    std::string length(4, '\0');
+    StoreLE32(reinterpret_cast<uint8_t*>(length.data()), entry.length);
+    entries[key] = length + image.substr(entry.offset, ends[key] - entry.offset);
+  }
+  return entries;
+}
+
+int64_t UnusedBytes(const std::string& image) {
+  std::map<uint32_t, PackIndexEntry> index;
+  std::map<uint32_t, uint64_t> ends;
+  if (!StoredSpans(image, &index, &ends)) return -1;
+  std::vector<bool> used(image.size(), false);
+  const uint64_t head =
+      kPackHeaderSize +
+      uint64_t{LoadPackHeader(reinterpret_cast<const uint8_t*>(image.data())).entryCount} *
+          kPackIndexEntrySize;
+  std::fill(used.begin(), used.begin() + static_cast<std::ptrdiff_t>(head), true);
+  for (const auto& [key, entry] : index)
+    std::fill(used.begin() + entry.offset, used.begin() + static_cast<std::ptrdiff_t>(ends[key]),
+              true);
+  return static_cast<int64_t>(std::count(used.begin(), used.end(), false));
 }
 
 std::vector<std::string> FolderNames(const std::string& folder) {

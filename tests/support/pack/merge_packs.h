@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "codec/codec.h"
+#include "pack/in_place_plan.h"
 #include "pack/merge_reporter.h"
 #include "platform/env.h"
 
@@ -22,5 +24,15 @@ std::string PlainBytes(uint32_t seed, size_t n, bool compressible = false);
 // copy buffer of the given size, 0 for the merger's own): true only when all three succeed.
 bool MergeInto(Env* env, const char* target, const std::string& image,
                MergeReporter* reporter = nullptr, int32_t copyBufferSize = 0);
+// OpenTarget(target, 0), LoadUpdate(image), PlanInPlace(plan), WriteInPlace(plan) through the
+// given environment: true only when all four succeed. The plan is left in *plan (when given) as
+// far as it was made; its entries point into a merger that is gone.
+bool MergeInPlaceInto(Env* env, const char* target, const std::string& image,
+                      int32_t copyBufferSize = 0, InPlacePlan* plan = nullptr);
+// Every entry of a pack image as a reader finds it: key -> its plain length (4 bytes, little
+// endian) followed by its stored form. Empty when the image is no pack or an entry lies outside.
+std::map<uint32_t, std::string> PackEntries(const std::string& image);
+// The bytes of a pack image that neither the header, the index nor any stored form covers.
+int64_t UnusedBytes(const std::string& image);
 // The names in a folder, sorted.
 std::vector<std::string> FolderNames(const std::string& folder);

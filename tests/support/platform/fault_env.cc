@@ -20,6 +20,11 @@ class FaultFile final : public PlatformFile {
   }
   int64_t Seek(int32_t distance, int origin) override { return file_->Seek(distance, origin); }
   int64_t Size() override { return file_->Size(); }
+  bool SetSize(int64_t size) override {
+    ++env_->sizeChanges;
+    if (env_->NextOperationFails()) return false;
+    return !env_->failSetSize && file_->SetSize(size);
+  }
   bool Flush() override {
     ++env_->flushes;
     if (env_->NextOperationFails()) return false;

@@ -9,14 +9,14 @@
 // fails (a write half-done, as on a full disk), or every flush, create or rename fails. Writes
 // can be slowed down to spread them over time. Counters run over all files it opened. Paths in
 // readOnlyPaths act as read-only files of systems that refuse to replace them: a rename onto one
-// fails until SetNormalAttributes clears it.
+// fails until SetNormalAttributes clears it. A size change (SetSize) fails with failSetSize.
 //
 // Besides, every file operation (opens, reads, writes, flushes, attribute changes, removals,
-// renames, links, folder creation, free-space queries, kind queries, folder locks) is counted in
-// `operations`, and the one numbered failOperationAt fails (with failFromThere, that one and every
-// later one, as on a disk that has died): an open or a link is refused, a read or write comes out
-// short, a flush or a removal fails, the free space is unknown, a name's kind is none, a lock is
-// unavailable.
+// renames, links, folder creation, free-space queries, kind queries, folder locks, size changes) is
+// counted in `operations`, and the one numbered failOperationAt fails (with failFromThere, that one
+// and every later one, as on a disk that has died): an open or a link is refused, a read or write
+// comes out short, a flush, a removal or a size change fails, the free space is unknown, a name's
+// kind is none, a lock is unavailable.
 class FaultEnv final : public EnvWrapper {
  public:
   explicit FaultEnv(Env* base = CurrentEnv()) : EnvWrapper(base) {}
@@ -26,12 +26,14 @@ class FaultEnv final : public EnvWrapper {
   bool failFlush = false;
   bool failCreate = false;
   bool failRename = false;
+  bool failSetSize = false;
   int writeDelayMs = 0;
   int writes = 0;
   int reads = 0;
   int flushes = 0;
   int renames = 0;
-  int writeBacks = 0;  // StartWriteBack requests
+  int writeBacks = 0;   // StartWriteBack requests
+  int sizeChanges = 0;  // SetSize requests
   std::set<std::string> readOnlyPaths;
   int failOperationAt = 0;  // 1-based; 0 never
   bool failFromThere = false;

@@ -9,6 +9,7 @@ class ShortReadFile final : public PlatformFile {
   int32_t Write(const void* buffer, int32_t n) override { return file_->Write(buffer, n); }
   int64_t Seek(int32_t distance, int origin) override { return file_->Seek(distance, origin); }
   int64_t Size() override { return file_->Size(); }
+  bool SetSize(int64_t size) override { return file_->SetSize(size); }
   bool Flush() override { return file_->Flush(); }
 
  private:
