@@ -1,5 +1,6 @@
 #include "update/data_pack_stage.h"
 
+#include "base/ini_file.h"
 #include "base/mem_block.h"
 #include "pack/pack_decode_check.h"
 #include "pack/pack_file.h"
@@ -107,9 +108,34 @@ UpdateResult DataPackStage::LoadUpdate() {
   return kUpdateOk;
 }
 
+MergeModeChoice::Mode DataPackStage::ChooseMode(int64_t freeSpace, int64_t fullRewriteBytes,
+                                                int64_t extraBytes, bool journaled) {
+  IniFile update;
+  const bool asked = update.LoadDiskFile(context_.GameFile(PackageLayout::kUpdateIni).c_str()) &&
+                     MergeModeChoice::AskedBy(update);
+  const bool planned = journaled && merger_.PlanInPlace(&plan_);
+  mode_ = MergeModeChoice::Choose(
+      MergeModeChoice::FromPlan(plan_, planned, freeSpace, fullRewriteBytes, extraBytes, asked));
+  return mode_;
+}
+
+uint64_t DataPackStage::inPlaceBytes() const {
+  return static_cast<uint64_t>(plan_.appendBytes + plan_.savedLength);
+}
+
 UpdateResult DataPackStage::Write() {
   InstallContext& c = context_;
   c.reporter.ShowStatus("%s", update_text::kRebuilding);
+  if (mode_ == MergeModeChoice::Mode::kInPlace && c.journal != nullptr) {
+    // What the merge overwrites is kept first; the appended data is durable before the index
+    // that points at it, and the roll-back cuts the pack back to its old length.
+    if (!c.journal->KeepPackRegion(kLocalPack, plan_.savedLength, plan_.oldLength) ||
+        !merger_.WriteInPlace(plan_) || !c.journal->MarkDone()) {
+      c.reporter.ShowMessage(update_text::kLocalPackNotWritten, kLocalPack);
+      return kLocalPackNotWritten;
+    }
+    return kUpdateOk;
+  }
   // The old pack is kept aside (and the step recorded) before the merger may replace it, and the
   // step is marked done once it was.
   if ((c.journal != nullptr && !c.journal->KeepPack(kLocalPack)) || !merger_.WriteMerged() ||

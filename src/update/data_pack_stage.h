@@ -3,8 +3,10 @@
 #include <string>
 
 #include "base/mem_block.h"
+#include "pack/in_place_plan.h"
 #include "pack/pack_merger.h"
 #include "update/install_context.h"
+#include "update/merge_mode_choice.h"
 #include "update/stage_members.h"
 #include "update/update_result.h"
 
@@ -23,6 +25,16 @@ class DataPackStage {
   // reporting.
   UpdateResult Prepare(bool targetShipped);
   UpdateResult PrepareShippedTarget();
+  // Once the target is checked, and before the first change: how the merge writes "Patch.dat",
+  // given the room on its disk, what the full rewrite needs (`fullRewriteBytes`) and what both
+  // ways need besides the pack (`extraBytes`: the root files and the margin). The merge goes in
+  // place only where a journal will record it (`journaled`). kNoRoom leaves the full rewrite's
+  // need to be reported.
+  MergeModeChoice::Mode ChooseMode(int64_t freeSpace, int64_t fullRewriteBytes, int64_t extraBytes,
+                                   bool journaled);
+  // The room the merge in place needs beyond `extraBytes`: what the file grows by and the saved
+  // region; after ChooseMode.
+  uint64_t inPlaceBytes() const;
   // Merges the update into "Patch.dat", recorded in the context's journal first; the bar moves
   // from 40 towards the end.
   UpdateResult Write();
@@ -47,4 +59,6 @@ class DataPackStage {
   MemBlock image_;
   int64_t imageSize_ = 0;
   uint64_t targetBytes_ = 0;
+  MergeModeChoice::Mode mode_ = MergeModeChoice::Mode::kFullRewrite;
+  InPlacePlan plan_;
 };

@@ -1,5 +1,6 @@
 #include "update/package_installation.h"
 
+#include "platform/env.h"
 #include "update/data_pack_stage.h"
 #include "update/disk_room.h"
 #include "update/installed_versions.h"
@@ -61,16 +62,29 @@ UpdateResult PackageInstallation::Install() {
     rootBytes += root.replacedBytes();
     if (dataPack && !packShipped) packBytes += pack.targetBytes();
   }
+  // The merge goes in place where the game asks for it, or where the disk has room for that but
+  // not for a new "Patch.dat".
+  const std::string& gameRoot = context_.folders.gameRoot();
+  if (dataPack && !packShipped) {
+    const uint64_t extraBytes = rootBytes + DiskRoom::kMargin;
+    const auto mode = pack.ChooseMode(CurrentEnv()->FreeSpace(gameRoot.c_str()),
+                                      static_cast<int64_t>(extraBytes + packBytes),
+                                      static_cast<int64_t>(extraBytes), true);
+    if (mode == MergeModeChoice::Mode::kInPlace) packBytes = pack.inPlaceBytes();
+  }
   DiskRoom room(&context_.reporter);
-  if (const UpdateResult code =
-          room.CheckInstall(context_.folders.gameRoot(), rootBytes, packBytes);
+  if (const UpdateResult code = room.CheckInstall(gameRoot, rootBytes, packBytes);
       code != kUpdateOk)
     return code;
 
   // A "Patch.dat" among the root files is checked before the merge changes it.
   if (rootFiles && (root.Write() != kUpdateOk || manifest_.CheckRootFiles() != kUpdateOk))
     return kRootFilesFailed;
-  if (packShipped && dataPack && pack.PrepareShippedTarget() != kUpdateOk) return kDataPackFailed;
+  if (packShipped && dataPack) {
+    if (pack.PrepareShippedTarget() != kUpdateOk) return kDataPackFailed;
+    // The room of the full rewrite was checked; in place only where the game asks for it.
+    pack.ChooseMode(CurrentEnv()->FreeSpace(gameRoot.c_str()), 0, 0, true);
+  }
   if (dataPack && (pack.Write() != kUpdateOk || manifest_.CheckLocalPack() != kUpdateOk))
     return kDataPackFailed;
   if (const UpdateResult code = versions.StoreStep(journal_.get(), context_.target);

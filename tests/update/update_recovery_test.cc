@@ -278,8 +278,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SpaceCase{"RootFilesDoNotFit", true, true, 3 << 20, -14,
                   "游戏根目录所在磁盘空间不足（需要5.0 MB， 剩余3.0 MB）， 无法继续解压！"},
-        SpaceCase{"NewPackDoesNotFit", true, true, (5 << 20) + 100, -15,
+        // Nor does the merge in place, which needs the root files, the margin and a few bytes.
+        SpaceCase{"NewPackDoesNotFit", true, true, 5 << 20, -15,
                   "游戏根目录所在磁盘空间不足（需要5.0 MB， 剩余5.0 MB）， 无法继续解压！"},
+        // No room for a new "Patch.dat", but for the merge in place.
+        SpaceCase{"OnlyTheMergeInPlaceFits", true, true, (5 << 20) + 4096, 0, ""},
         SpaceCase{"PackOnly", false, true, 1 << 20, -15,
                   "游戏根目录所在磁盘空间不足（需要4.0 MB， 剩余1.0 MB）， 无法继续解压！"},
         // The members are taken out into the tool's folder, on the same disk, first.
