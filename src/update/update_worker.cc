@@ -57,6 +57,16 @@ void UpdateWorker::Run() {
   busy_ = true;
   const UpdateResult code = UnpackPackage();
   const char* finalText = update_text::kUpdateFailed;
+  if (code == kRestartedElevated) {
+    // The elevated copy waits for this one to end; only what was unpacked goes before then.
+    resultCode_ = code;
+    outcome_ = Outcome::kHandedOver;
+    WriteClearUpScript();
+    gameRootLock.reset();
+    busy_ = false;
+    RequestClose();
+    return;
+  }
   if (code != kUpdateOk) {
     // The game root goes back to what it was before the stage's failure is told as done.
     CloseJournal(false);

@@ -44,8 +44,10 @@ class MemberPack;
 class UpdateWorker : public WorkerThread {
  public:
   // What the run came to, for a frontend that outlives the worker's thread.
-  // kRefused: another copy of the tool works on the same game; nothing was done.
-  enum class Outcome { kNotRun, kRefused, kVersionCheckFailed, kFailed, kSucceeded };
+  // kRefused: another copy of the tool works on the same game; nothing was done. kHandedOver:
+  // the update may not write the game, and a copy of the tool started with administrator rights
+  // takes it over once this process has ended; nothing was done.
+  enum class Outcome { kNotRun, kRefused, kVersionCheckFailed, kFailed, kSucceeded, kHandedOver };
   // Starts the deletion of the tool's executable and then of every file of `folder`, once the
   // process has ended; true when started. The platform's own by default.
   using FolderCleanupFn = bool (*)(const char* folder, const char* executableName);

@@ -12,6 +12,8 @@ void UpdateWorker::WriteClearUpScript() {
     // Never through a folder that became a link since the members were written.
     if (folders_.InToolTree(name)) CurrentEnv()->RemoveFile(ToolFile(name).c_str());
   }
+  // The player is to start the tool again (or has, elevated): the tool and its package stay.
+  if (resultCode_ == kNoWriteRights || resultCode_ == kRestartedElevated) return;
   // The script is started in the tool's folder by the platform; the process's current directory
   // stays where it is.
   std::string executable;

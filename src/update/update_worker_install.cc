@@ -10,6 +10,8 @@
 #include "update/update_recovery.h"
 #include "update/update_texts.h"
 #include "update/update_worker.h"
+#include "update/write_rights_check.h"
+#include "update/write_rights_refusal.h"
 
 namespace {
 
@@ -34,6 +36,8 @@ UpdateResult UpdateWorker::InstallPackage() {
   if (PrepareLocalPack(&merger, &packPlan, packShipped) != kUpdateOk) return kDataPackFailed;
   const bool dataPack = packPlan.hasWork;
   if (const UpdateResult code = MatchManifest(rootPlan, packPlan); code != kUpdateOk) return code;
+  if (WriteRightsCheck rights(folders_); !rights.Allows(rootPlan.names, dataPack))
+    return WriteRightsRefusal::Handle(&reporter_, rights.deniedName(), toolFolder_);
 
   journal_ = std::make_unique<UpdateJournal>(folders_);
   UpdateJournal::Versions versions{newVersion_, newAppeVer_, newToolVer_, newRootVer_};

@@ -5,11 +5,13 @@
 #include <commctrl.h>
 
 #include "app/update_session.h"
+#include "app/win32/starter_wait.h"
 #include "app/win32/windows_dialog.h"
 
 int WindowsApp::Run() {
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
+  StarterWait::FromCommandLine();
   UpdateSession session(UpdateSession::StartFolder());
   WindowsDialog dialog(&session);
   dialog.DoModal();

@@ -132,6 +132,11 @@ void WindowsDialog::ShowMessage(const char* text, const char* caption, BoxIcon i
   MessageBoxW(nullptr, WideText(text).c_str(), WideText(caption).c_str(), style);
 }
 
+bool WindowsDialog::AskYesNo(const char* text, const char* caption) {
+  return MessageBoxW(nullptr, WideText(text).c_str(), WideText(caption).c_str(),
+                     MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 void WindowsDialog::SetProgressRange(int lower, int upper) {
   SendMessageW(window_, kSetRange, static_cast<WPARAM>(lower), static_cast<LPARAM>(upper));
 }

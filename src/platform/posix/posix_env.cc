@@ -189,6 +189,13 @@ class PosixEnv final : public Env {
     return st.st_nlink > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.st_nlink);
   }
 
+  bool MayCreateIn(const char* folder) override {
+    // The effective user's rights, as the writes will meet them; a read-only mount refuses too.
+    if (::faccessat(AT_FDCWD, ToNativePath(folder).c_str(), W_OK | X_OK, AT_EACCESS) == 0)
+      return true;
+    return errno != EACCES && errno != EPERM && errno != EROFS;
+  }
+
   int64_t FreeSpace(const char* path) override {
     struct statvfs st;
     if (::statvfs(ToNativePath(path).c_str(), &st) != 0) return -1;

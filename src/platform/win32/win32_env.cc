@@ -35,6 +35,16 @@ std::unique_ptr<PlatformFile> OpenWith(const char* path, DWORD access, DWORD dis
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+// True when the system refuses this account `access` to the existing file or folder: opening for
+// it changes nothing, and a program holding the file (a sharing violation) is no refusal.
+bool AccessDenied(const std::wstring& path, DWORD access) {
+  HANDLE handle = ::CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_ACCESS_DENIED;
+  ::CloseHandle(handle);
+  return false;
+}
+
 // Asks the system to write the entries of the folder that holds `path` to the disk. Only a
 // request: some file systems (FAT among them) and folders the user may not write refuse it, and
 // then nothing more can be done; the folder is made all the same, so that is no failure.
@@ -123,6 +133,23 @@ class Win32Env final : public Env {
                                          FILE_ATTRIBUTE_SYSTEM);
     if (cleared == attributes) return true;
     return ::SetFileAttributesW(wide.c_str(), cleared == 0 ? FILE_ATTRIBUTE_NORMAL : cleared) != 0;
+  }
+
+  bool MayCreateIn(const char* folder) override {
+    return !AccessDenied(WidePath(folder), FILE_ADD_FILE);
+  }
+
+  bool MayReplace(const char* path) override {
+    const std::wstring wide = WidePath(path);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    // The attributes are cleared first; a read-only file refuses DELETE until then, so only the
+    // right to clear them is asked of it.
+    if (AccessDenied(wide, FILE_WRITE_ATTRIBUTES)) return false;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 || !AccessDenied(wide, DELETE)) return true;
+    // Without DELETE on the file, the right to delete the folder's entries does as well.
+    const size_t slash = wide.find_last_of(L"\\/");
+    return slash != std::wstring::npos && !AccessDenied(wide.substr(0, slash), FILE_DELETE_CHILD);
   }
 
   bool RemoveFile(const char* path) override { return ::DeleteFileW(WidePath(path).c_str()) != 0; }

@@ -33,6 +33,10 @@ class FaultEnv final : public EnvWrapper {
   int renames = 0;
   int writeBacks = 0;  // StartWriteBack requests
   std::set<std::string> readOnlyPaths;
+  // Folders and files this account may not write, as the system's access check reports them:
+  // MayCreateIn and MayReplace answer false, no file is created directly in such a folder and no
+  // rename puts a file onto such a file. A fault in the check itself answers "will not tell".
+  std::set<std::string> writeDenied;
   int failOperationAt = 0;  // 1-based; 0 never
   bool failFromThere = false;
   int operations = 0;
@@ -49,6 +53,8 @@ class FaultEnv final : public EnvWrapper {
   bool HardLink(const char* existing, const char* link) override;
   int32_t LinkCount(const char* path) override;
   int64_t FreeSpace(const char* path) override;
+  bool MayCreateIn(const char* folder) override;
+  bool MayReplace(const char* path) override;
   NameKind KindOf(const char* path) override;
   FolderLockResult LockFolder(const char* path, std::unique_ptr<FolderLock>* lock) override;
   bool CreateFolder(const char* path) override;
@@ -56,4 +62,6 @@ class FaultEnv final : public EnvWrapper {
 
  private:
   std::unique_ptr<PlatformFile> Wrap(std::unique_ptr<PlatformFile> file);
+  // True when `path` lies directly in a folder of writeDenied.
+  bool InDeniedFolder(const char* path) const;
 };
