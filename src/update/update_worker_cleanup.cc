@@ -4,16 +4,19 @@
 
 #include "platform/env.h"
 #include "platform/full_path.h"
+#include "update/package_layout.h"
 #include "update/update_worker.h"
 
 void UpdateWorker::WriteClearUpScript() {
+  // The player is to start the tool again (or has, elevated): the tool and its package stay.
+  const bool startAgain = resultCode_ == kNoWriteRights || resultCode_ == kRestartedElevated;
   // The names are relative to the tool's folder: nowhere else may they be deleted.
   for (const std::string& name : cleanupNames_) {
+    if (startAgain && PackageLayout::IsPackageFileName(name)) continue;
     // Never through a folder that became a link since the members were written.
     if (folders_.InToolTree(name)) CurrentEnv()->RemoveFile(ToolFile(name).c_str());
   }
-  // The player is to start the tool again (or has, elevated): the tool and its package stay.
-  if (resultCode_ == kNoWriteRights || resultCode_ == kRestartedElevated) return;
+  if (startAgain) return;
   // The script is started in the tool's folder by the platform; the process's current directory
   // stays where it is.
   std::string executable;
