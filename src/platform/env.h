@@ -95,7 +95,8 @@ class Env {
   // link in the last component; -1 when the system will not tell or there is no such file.
   virtual int32_t LinkCount(const char* /*path*/) { return -1; }
   // False when the system refuses this account new files in the existing folder `folder`; true
-  // when it allows them or will not tell. Asks the system's access check and changes nothing.
+  // when it allows them or will not tell. Leaves no name behind, whatever happens to the process
+  // or the disk meanwhile (a test file, where one is made, is one the system removes itself).
   virtual bool MayCreateIn(const char* /*folder*/) { return true; }
   // False when the system refuses this account what replacing the existing file `path` takes
   // (clearing its attributes and putting another file in its place); true when it allows that or

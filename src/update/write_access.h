@@ -1,10 +1,11 @@
 #pragma once
 #include <string>
 
-// Whether this account may write a place of the game, asked of the system (Env::MayCreateIn,
-// Env::MayReplace) so that the question changes nothing: no test file is made that a failing disk
-// could leave behind in the game. The update's pre-flight and the journal's roll-back ask alike.
-// An answer of yes is no promise (a full disk still fails a write); a no is the system's refusal.
+// Whether this account may write a place of the game, asked of the platform (Env::MayCreateIn,
+// Env::MayReplace) so that the question changes nothing: no test file that a failing disk or a
+// killed process could leave behind in the game. The update's pre-flight and the journal's
+// roll-back ask alike. A yes is no promise (a full disk still fails a write); a no is the
+// system's refusal.
 class WriteAccess {
  public:
   // True when new files may be made in the folder `folder` (a full path).

@@ -136,7 +136,22 @@ class Win32Env final : public Env {
   }
 
   bool MayCreateIn(const char* folder) override {
-    return !AccessDenied(WidePath(folder), FILE_ADD_FILE);
+    const std::wstring wide = WidePath(folder);
+    if (AccessDenied(wide, FILE_ADD_FILE)) return false;
+    // Some file systems grant the folder and refuse its files (a read-only medium, a share, and
+    // Wine, which grants every folder): a file is made for real, one the system deletes itself
+    // when its handle closes, so that no name of it outlives the question.
+    const std::wstring probe = wide + L"\\Mendwell-" + std::to_wstring(::GetCurrentProcessId()) +
+                               L"-" + std::to_wstring(::GetTickCount64()) + L".probe";
+    HANDLE file = ::CreateFileW(
+        probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(file);
+      return true;
+    }
+    const DWORD error = ::GetLastError();
+    return error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT;
   }
 
   bool MayReplace(const char* path) override {

@@ -216,6 +216,37 @@ expect_box_text "$work/manifest.log" '校验文件 Run.dad 失败！'
 expect_box_text "$work/manifest.log" '更新失败！'
 [ "$(game_sum "$game")" = "$before" ] || fail "the game changed after the failed check"
 
+echo "== [${SECONDS}s] a folder Wine reports as not writable: named, nothing changed, package kept"
+# Wine grants every folder and, to root, every file whatever its mode; a folder of the kernel's
+# sysfs refuses new files to anybody, and Wine reports that as a refusal of the rights. The game's
+# "bin" is moved there as a link (folders of the game that are links are followed). Wine gives
+# its programs administrator rights (it has no UAC): no restart is offered, the message comes
+# at once.
+no_rights='没有权限写入bin， 游戏文件没有被改动。 请用有权写入游戏目录的帐户（如管理员）重新运行本程序。'
+new_case rights
+game=$work/rights/game
+rm -r "$game/bin"
+ln -s /sys/kernel "$game/bin"
+before=$(game_sum "$game")
+package_files=$(ls "$game/OfflineUpdate" | tr '\n' ' ')
+start_mendwell "$game/OfflineUpdate" "$work/rights.log"
+for box_seen in 1 2; do
+  if box=$(wait_window "$job_caption" 40); then
+    answer_box "$box"
+    sleep 0.5
+  else
+    fail "no box $box_seen of the refused update"
+  fi
+done
+[ "$(wait_status "$work/rights.log")" = 1 ] || fail "the refused update did not end with status 1"
+[ "$(box_texts "$work/rights.log" | tr '\n' '|')" = "$no_rights|更新失败！|" ] ||
+  fail "the boxes of the refused update: $(box_texts "$work/rights.log" | tr '\n' '|')"
+[ "$(game_sum "$game")" = "$before" ] || fail "the game changed after the refusal"
+sleep 2
+[ "$(ls "$game/OfflineUpdate" | tr '\n' ' ')" = "$package_files" ] ||
+  fail "the tool folder changed after the refusal: $(ls "$game/OfflineUpdate" | tr '\n' ' ')"
+rm "$game/bin"
+
 echo "== [${SECONDS}s] the game client's window is open"
 new_case client
 game=$work/client/game
