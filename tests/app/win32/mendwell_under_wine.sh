@@ -247,6 +247,21 @@ sleep 2
   fail "the tool folder changed after the refusal: $(ls "$game/OfflineUpdate" | tr '\n' ' ')"
 rm "$game/bin"
 
+echo "== [${SECONDS}s] the elevated restart: 'runas' starts the copy, which waits for its starter"
+restart=$work/restart/Tool
+mkdir -p "$restart"
+cp "$(dirname "$titled_window")/elevated_restart.exe" "$restart/"
+status=0
+(cd "$restart" && wine ./elevated_restart.exe 2>/dev/null) || status=$?
+[ $status = 0 ] || fail "StartElevated did not start the copy (status $status)"
+end=$((SECONDS + 30))
+while [ ! -s "$restart/elevated.txt" ] && [ $SECONDS -lt $end ]; do sleep 0.2; done
+tr -d '\r' <"$restart/elevated.txt" 2>/dev/null | grep -x 'starter ended: yes' >/dev/null ||
+  fail "the started copy did not wait for its starter: $(cat "$restart/elevated.txt" 2>/dev/null)"
+shown_folder="Z:$(echo "$restart" | tr / '\\')"
+tr -d '\r' <"$restart/elevated.txt" 2>/dev/null | grep -Fix "folder: $shown_folder" >/dev/null ||
+  fail "the started copy is not in the tool folder: $(cat "$restart/elevated.txt" 2>/dev/null)"
+
 echo "== [${SECONDS}s] the game client's window is open"
 new_case client
 game=$work/client/game
