@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <cstring>
@@ -63,10 +64,14 @@ class Win32UiServices final : public UiServices {
     info.lpParameters = parameters.c_str();
     info.lpDirectory = wideFolder.c_str();
     info.nShow = SW_SHOWNORMAL;
+    // The shell may hand the start to extensions of its own, which want COM on this thread.
+    const HRESULT com =
+        ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     // False too when the user refuses the rights in the system's own prompt.
-    if (!::ShellExecuteExW(&info)) return false;
-    if (info.hProcess != nullptr) ::CloseHandle(info.hProcess);
-    return true;
+    const bool started = ::ShellExecuteExW(&info) != FALSE;
+    if (SUCCEEDED(com)) ::CoUninitialize();
+    if (started && info.hProcess != nullptr) ::CloseHandle(info.hProcess);
+    return started;
   }
 
  private:
