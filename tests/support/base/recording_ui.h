@@ -4,8 +4,9 @@
 
 #include "platform/ui_services.h"
 
-// Installs itself for its lifetime: records message boxes and debug lines instead of showing
-// them. A fake viewer window is found by AttachDebugViewer while `viewerPresent` is set.
+// Installs itself for its lifetime: records message boxes, debug lines and elevated starts
+// instead of showing or starting them. A fake viewer window is found by AttachDebugViewer while
+// `viewerPresent` is set.
 class RecordingUi final : public UiServices {
  public:
   explicit RecordingUi(bool viewerPresent = false);

@@ -12,11 +12,11 @@
 // fails until SetNormalAttributes clears it.
 //
 // Besides, every file operation (opens, reads, writes, flushes, attribute changes, removals,
-// renames, links, folder creation, free-space queries, kind queries, folder locks) is counted in
-// `operations`, and the one numbered failOperationAt fails (with failFromThere, that one and every
-// later one, as on a disk that has died): an open or a link is refused, a read or write comes out
-// short, a flush or a removal fails, the free space is unknown, a name's kind is none, a lock is
-// unavailable.
+// renames, links, folder creation, free-space queries, kind queries, folder locks, access checks)
+// is counted in `operations`, and the one numbered failOperationAt fails (with failFromThere, that
+// one and every later one, as on a disk that has died): an open or a link is refused, a read or
+// write comes out short, a flush or a removal fails, the free space is unknown, a name's kind is
+// none, a lock is unavailable, an access check will not tell.
 class FaultEnv final : public EnvWrapper {
  public:
   explicit FaultEnv(Env* base = CurrentEnv()) : EnvWrapper(base) {}
