@@ -53,6 +53,8 @@ int UpdateSession::ExitStatus(bool interrupted) const {
       return kExitSucceeded;
     case UpdateWorker::Outcome::kRefused:
       return kExitRefused;
+    case UpdateWorker::Outcome::kHandedOver:
+      return kExitHandedOver;
     case UpdateWorker::Outcome::kFailed:
     case UpdateWorker::Outcome::kVersionCheckFailed:
       return kExitFailed;

@@ -13,6 +13,8 @@ class UpdateSession {
   static constexpr int kExitSucceeded = 0;
   static constexpr int kExitFailed = 1;
   static constexpr int kExitRefused = 2;
+  // A copy with administrator rights was started to do the update (Windows only).
+  static constexpr int kExitHandedOver = 3;
   // The user interrupted the tool before the update proper began.
   static constexpr int kExitInterrupted = 130;
 

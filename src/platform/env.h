@@ -98,6 +98,15 @@ class Env {
   // The number of names a plain file has (1 when no other name shares its contents), following no
   // link in the last component; -1 when the system will not tell or there is no such file.
   virtual int32_t LinkCount(const char* /*path*/) { return -1; }
+  // False when the system refuses this account new files in the existing folder `folder`; true
+  // when it allows them or will not tell. Leaves no name behind, whatever happens to the process
+  // or the disk meanwhile (a test file, where one is made, is one the system removes itself).
+  virtual bool MayCreateIn(const char* /*folder*/) { return true; }
+  // False when the system refuses this account what replacing the existing file `path` takes
+  // (clearing its attributes and putting another file in its place); true when it allows that or
+  // will not tell, and where the rights of its folder decide alone (see MayCreateIn). Changes
+  // nothing; a file another program holds open is no refusal.
+  virtual bool MayReplace(const char* /*path*/) { return true; }
   // The bytes the caller may still write on the volume that holds `path` (a file or a folder),
   // or -1 when the system will not tell.
   virtual int64_t FreeSpace(const char* /*path*/) { return -1; }

@@ -29,6 +29,8 @@ class EnvWrapper : public Env {
   }
   int32_t LinkCount(const char* path) override { return target_->LinkCount(path); }
   int64_t FreeSpace(const char* path) override { return target_->FreeSpace(path); }
+  bool MayCreateIn(const char* folder) override { return target_->MayCreateIn(folder); }
+  bool MayReplace(const char* path) override { return target_->MayReplace(path); }
   bool GetCurrentDir(std::string* out) override { return target_->GetCurrentDir(out); }
   bool SetCurrentDir(const char* path) override { return target_->SetCurrentDir(path); }
   bool NameExists(const char* pattern) override { return target_->NameExists(pattern); }

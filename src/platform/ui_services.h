@@ -17,6 +17,18 @@ class UiServices {
   // A modal box with an OK button and no icon; a null caption gives the system's default.
   // Returns when the user has closed it.
   virtual void ShowMessageBox(WindowHandle owner, const char* text, const char* caption) = 0;
+
+  // Whether this program can be started again with administrator rights: false where the system
+  // has no such rights to ask for, or the process has them already.
+  virtual bool ElevationOffered() { return false; }
+  // Starts this program's executable again with administrator rights (the system asks the user
+  // for them), in `folder`, a path in the system's form: true once the new copy has started.
+  // The new copy is told the starter's process id and the folder (kAfterCopyArgument), so that
+  // it can wait for the starter to end before it takes the start-up guard.
+  virtual bool StartElevated(const char* /*folder*/) { return false; }
+  // The arguments of a copy StartElevated started: this word, the starter's process id and the
+  // folder.
+  static constexpr const char* kAfterCopyArgument = "--after-copy";
 };
 
 // The services in use: the platform's default until a frontend or a test installs others.

@@ -10,6 +10,8 @@
 #include "update/update_journal.h"
 #include "update/update_recovery.h"
 #include "update/update_texts.h"
+#include "update/write_rights_check.h"
+#include "update/write_rights_refusal.h"
 
 PackageInstallation::PackageInstallation(const UpdateFolders& folders, PackageFolder package,
                                          UpdateReporter* reporter, const GameVersions& installed,
@@ -39,6 +41,9 @@ UpdateResult PackageInstallation::Install() {
   if (const UpdateResult code = manifest_.Match(root.names(), dataPack ? pack.dataName() : "");
       code != kUpdateOk)
     return code;
+  if (WriteRightsCheck rights(context_.folders); !rights.Allows(root.names(), dataPack))
+    return WriteRightsRefusal::Handle(&context_.reporter, rights.deniedName(),
+                                      context_.folders.toolFolder());
 
   InstalledVersions versions(context_.folders, &context_.reporter);
   journal_ = std::make_unique<UpdateJournal>(context_.folders);

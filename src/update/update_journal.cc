@@ -13,6 +13,7 @@
 #include "update/folder_name.h"
 #include "update/relative_name.h"
 #include "update/sealed_line.h"
+#include "update/write_access.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr const char* kLegacyHeaderTags[] = {"MWJOURNAL1", "MWJOURNAL2"};
 constexpr size_t kTagLength = sizeof kHeaderTag - 1;
 constexpr char kCommitLine[] = "C";
 constexpr char kLinkProbe[] = "link.probe";
-constexpr char kWriteProbeSuffix[] = ".probe";
 constexpr char kKeptSuffix[] = ".kept";
 constexpr int32_t kCopyChunk = 1 << 16;
 // Far more than the most steps of the longest names: anything longer is no journal of ours.
@@ -266,15 +266,6 @@ void UpdateJournal::MakeGameFolders(const std::string& name) {
   }
 }
 
-bool UpdateJournal::MayWriteBeside(const std::string& path) {
-  Env* env = CurrentEnv();
-  const std::string probe = path + kWriteProbeSuffix;
-  if (NameTaken(probe)) return true;
-  if (env->Create(probe.c_str()) == nullptr) return false;
-  env->RemoveFile(probe.c_str());
-  return true;
-}
-
 bool UpdateJournal::RestoreRegion(const Step& step) {
   Env* env = CurrentEnv();
   const std::string kept = SlotPath(step.slot);
@@ -328,8 +319,8 @@ bool UpdateJournal::RollBack(const std::function<void(size_t done, size_t total)
       failedName_ = step->name;
       // A folder this account may not write is no program holding the file: closing programs
       // would not help.
-      const bool rights =
-          !MayWriteBeside(GamePath(step->name)) || !MayWriteBeside(SlotPath(step->slot));
+      const bool rights = !WriteAccess::MayCreateBeside(GamePath(step->name)) ||
+                          !WriteAccess::MayCreateBeside(SlotPath(step->slot));
       failure_ = rights ? Failure::kNoRights : Failure::kHeld;
     }
     if (progress && ++done % kProgressEvery == 0) progress(done, steps_.size());

@@ -154,8 +154,6 @@ class UpdateJournal {
   bool RestoreRegion(const Step& step);
   // Makes the folders a game file lies in where they are missing.
   void MakeGameFolders(const std::string& name);
-  // True when a new file can be made in the folder of the full path `path`.
-  bool MayWriteBeside(const std::string& path);
   bool ParseHeader(const std::string& line);
   LineResult ParseLine(const std::string& line);
   LineResult ParseRegionLine(const char* p);

@@ -59,6 +59,18 @@ void UpdateReporter::ShowBox(const char* text, const char* caption, UpdateUi::Bo
   ui->ShowMessage(text, caption, icon);
 }
 
+bool UpdateReporter::AskYesNo(const char* format, ...) {
+  char text[kReportSize];
+  va_list arguments;
+  va_start(arguments, format);
+  FormatReport(text, format, arguments);
+  va_end(arguments);
+  if (ui_ == nullptr) return false;
+  UpdateUi* ui = ui_;
+  GatePass pass(gate_);
+  return ui->AskYesNo(text, update_text::kCaption);
+}
+
 void UpdateReporter::SetStatus(const char* text) {
   if (ui_ == nullptr) return;
   UpdateUi* ui = ui_;

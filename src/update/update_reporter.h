@@ -28,6 +28,9 @@ class UpdateReporter {
   void ShowStatusV(const char* format, va_list arguments);
   void ShowMessageV(const char* format, va_list arguments);
   void ShowBox(const char* text, const char* caption, UpdateUi::BoxIcon icon);
+  // A Yes/No question the update waits for, formatted as a message box's text: true for Yes; No
+  // without a user interface.
+  bool AskYesNo(const char* format, ...) MW_PRINTF_FORMAT(2, 3);
 
   void SetRange(int lower, int upper);
   // Positions outside the range are shown at its ends.

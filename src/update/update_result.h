@@ -21,6 +21,12 @@ enum UpdateResult : int {
   // The update did not start: an interrupted one could be neither undone nor completed, or the
   // installed versions could not be read. The status line says so; no code is shown.
   kVersionCheckFailed = -17,
+  // The update may not write a folder or file of the game; nothing was changed. The message names
+  // it.
+  kNoWriteRights = -18,
+  // As kNoWriteRights, but the player chose to start the tool again with administrator rights and
+  // that copy has started: it takes the update over once this one has ended. Nothing is shown.
+  kRestartedElevated = -19,
 
   // Root-file installation.
   kRootMemberMissing = -21,

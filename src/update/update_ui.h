@@ -14,6 +14,9 @@ class UpdateUi {
   virtual void SetStatus(const char* text) = 0;
   // A box with an OK button and no owner window; an empty caption shows none.
   virtual void ShowMessage(const char* text, const char* caption, BoxIcon icon) = 0;
+  // A question box with Yes and No buttons: true when the user chose Yes. A frontend that cannot
+  // ask answers No.
+  virtual bool AskYesNo(const char* /*text*/, const char* /*caption*/) { return false; }
   // The bar: the worker keeps what it set and never reads it back.
   virtual void SetProgressRange(int lower, int upper) = 0;
   virtual void SetProgressPosition(int position) = 0;

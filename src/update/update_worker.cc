@@ -67,10 +67,21 @@ void UpdateWorker::InstallSingle(const GameVersions& installed, const std::strin
   // The game root goes back to what it was before a stage's failure is told as done; after a
   // success the versions are in "Server.Ini" already: they were the update's last step.
   installation.Close(code == kUpdateOk);
+  ToolFolderCleanup cleanup(folders_, &reporter_, folderCleanup_);
+  if (StartsAgain(code)) {
+    // The player is to start the tool again (or has, elevated): the tool and its package stay,
+    // only what was unpacked goes.
+    if (!HandOver(code)) {
+      EndRun(code, installation.targetVersion());
+      reporter_.ShowMessage("%s", update_text::kUpdateFailed);
+    }
+    cleanup.Run(installation.memberNames(), {}, false);
+    return;
+  }
   EndRun(code, installation.targetVersion());
   reporter_.ShowMessage(
       "%s", code == kUpdateOk ? update_text::kUpdateSucceeded : update_text::kUpdateFailed);
-  ToolFolderCleanup(folders_, &reporter_, folderCleanup_).Run(installation.cleanupNames());
+  cleanup.Run(installation.cleanupNames());
 }
 
 void UpdateWorker::InstallPlan(PackagePlan* plan, const GameVersions& installed,
@@ -84,6 +95,11 @@ void UpdateWorker::InstallPlan(PackagePlan* plan, const GameVersions& installed,
   }
   PackageRun run(folders_, &reporter_);
   const UpdateResult code = run.Run(*plan, installed, updaterName);
+  if (HandOver(code)) {
+    ToolFolderCleanup(folders_, &reporter_, folderCleanup_)
+        .Run(run.cleanupNames(), run.cleanupFolders(), false);
+    return;
+  }
   EndRun(code, run.reached());
   if (code != kUpdateOk) {
     reporter_.ShowMessage(update_text::kChainFailed, run.failed()->target,
@@ -96,6 +112,18 @@ void UpdateWorker::InstallPlan(PackagePlan* plan, const GameVersions& installed,
   // The tool goes with the packages only when none is left to apply.
   ToolFolderCleanup(folders_, &reporter_, folderCleanup_)
       .Run(run.cleanupNames(), run.cleanupFolders(), code == kUpdateOk);
+}
+
+bool UpdateWorker::StartsAgain(UpdateResult code) {
+  return code == kNoWriteRights || code == kRestartedElevated;
+}
+
+bool UpdateWorker::HandOver(UpdateResult code) {
+  if (code != kRestartedElevated) return false;
+  // The elevated copy waits for this one to end.
+  resultCode_ = code;
+  SetOutcome(Outcome::kHandedOver);
+  return true;
 }
 
 void UpdateWorker::EndRun(UpdateResult code, int32_t version) {
@@ -137,6 +165,6 @@ bool UpdateWorker::LockGameRoot(std::unique_ptr<FolderLock>* lock) {
 
 void UpdateWorker::SetOutcome(Outcome outcome) {
   outcome_ = outcome;
-  if (outcome == Outcome::kRefused) return;
+  if (outcome == Outcome::kRefused || outcome == Outcome::kHandedOver) return;
   reporter_.ShowResult(outcome == Outcome::kSucceeded);
 }

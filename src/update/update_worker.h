@@ -35,8 +35,10 @@ class PackagePlan;
 class UpdateWorker : public WorkerThread {
  public:
   // What the run came to, for a frontend that outlives the worker's thread.
-  // kRefused: another copy of the tool works on the same game; nothing was done.
-  enum class Outcome { kNotRun, kRefused, kVersionCheckFailed, kFailed, kSucceeded };
+  // kRefused: another copy of the tool works on the same game; nothing was done. kHandedOver:
+  // the update may not write the game, and a copy of the tool started with administrator rights
+  // takes it over once this process has ended; nothing was done.
+  enum class Outcome { kNotRun, kRefused, kVersionCheckFailed, kFailed, kSucceeded, kHandedOver };
   // The platform's own by default (StartFolderCleanup).
   using FolderCleanupFn = ToolFolderCleanup::StartFn;
 
@@ -72,6 +74,10 @@ class UpdateWorker : public WorkerThread {
   void InstallSingle(const GameVersions& installed, const std::string& updaterName);
   void InstallPlan(PackagePlan* plan, const GameVersions& installed,
                    const std::string& updaterName);
+  // True for a run the player is to start again, elevated or with other rights: the package stays.
+  static bool StartsAgain(UpdateResult code);
+  // Ends a run a copy with administrator rights takes over (true), telling nothing more.
+  bool HandOver(UpdateResult code);
   // The status line, the bar and the outcome after the update proper, which ended at `version`.
   void EndRun(UpdateResult code, int32_t version);
   // Ends a run that could not verify the versions.

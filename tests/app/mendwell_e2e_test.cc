@@ -715,6 +715,51 @@ TEST_F(MendwellTest, OneUpdatePerGameWhoeverStartsIt) {
   EXPECT_EQ(ReadFile(root / "Server.Ini"), ServerIni(125, 3, 4, 5));
 }
 
+// A game the account may not write (installed by another account): the terminal frontend names
+// the game root and ends, with the game as it was and the package kept for another start. No
+// elevation is offered. Root may write anything, so it runs the program as another account.
+TEST_F(MendwellTest, AGameTheAccountMayNotWriteIsNamedAndKept) {
+  const fs::path root = fs::path(temp_.path()) / "game";
+  Game game;
+  game.members = Join(RootMembers("data\\a.txt\r\n", {{"data\\a.txt", "new a"}}), PatchMembers());
+  BuildGame(root, game);
+  const fs::path runtime = fs::path(temp_.path()) / "runtime";
+  fs::create_directories(runtime);
+  // The account may unpack into its tool folder, nothing more.
+  fs::permissions(root / "tool", fs::perms::all);
+  fs::permissions(runtime, fs::perms::all);
+  const auto tree = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+      const std::string name = item.path().lexically_relative(root).generic_string();
+      if (item.is_regular_file() && name != "output.txt") files[name] = ReadFile(item.path());
+    }
+    return files;
+  };
+  const auto before = tree();
+  std::unique_ptr<TestProgram> run;
+  if (::geteuid() == 0) {
+    for (const fs::path& folder : {fs::path(temp_.path()), root, root / "data"})
+      fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec,
+                      fs::perm_options::add);
+    run = Launch(root / "tool", runtime, "/usr/bin/setpriv",
+                 {"--reuid=65534", "--regid=65534", "--clear-groups", "./mendwell"});
+  } else {
+    fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec);
+    run = Launch(root / "tool", runtime, "./mendwell");
+  }
+  EXPECT_EQ(run->Wait(30000), 1) << run->Output();
+  if (::geteuid() != 0) fs::permissions(root, fs::perms::owner_all);
+  EXPECT_TRUE(HasLinesInOrder(
+      run->Output(),
+      {"message [OrvaneOnline更新程序]: 没有权限写入游戏根目录， 游戏文件没有被改动。 "
+       "请用有权写入游戏目录的帐户（如管理员）重新运行本程序。",
+       "status: 更新失败, 错误代码-18.", kFailedBox}))
+      << run->Output();
+  EXPECT_EQ(tree(), before);
+  EXPECT_FALSE(fs::exists(root / "MendwellRecord"));
+}
+
 // Ctrl-C, and the loss of the terminal, are close requests. While the update proper runs they are
 // refused and the update goes on; before that they end the program at once, with nothing changed.
 // Output that nobody reads does not stop the update either.

@@ -430,6 +430,17 @@ TEST_P(EnvContractTest, SetNormalAttributesNeedsAnExistingName) {
   EXPECT_NE(env_->OpenAlways("a.txt"), nullptr);
 }
 
+// The access checks refuse nothing the caller made itself, and change nothing: a file whose
+// read-only attribute is set may still be replaced (the update clears the attribute first).
+TEST_P(EnvContractTest, TheAccessChecksAllowWhatTheCallerMade) {
+  ASSERT_TRUE(env_->CreateFolder("game"));
+  Put("game\\a.txt", "x");
+  EXPECT_TRUE(env_->MayCreateIn("game"));
+  EXPECT_TRUE(env_->MayReplace("game\\a.txt"));
+  EXPECT_TRUE(env_->MayReplace("game\\missing.txt"));
+  EXPECT_EQ(Get("game\\a.txt"), "x");
+}
+
 TEST_P(EnvContractTest, PlatformAnswers) {
   for (char letter = 'C'; letter <= 'Z'; ++letter)
     EXPECT_EQ(env_->DriveTypeOf(letter), DriveType::kOther);

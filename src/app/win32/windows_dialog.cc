@@ -191,6 +191,11 @@ void WindowsDialog::ShowMessage(const char* text, const char* caption, BoxIcon i
   SendMessageW(window_, kBoxCloses, 0, 0);
 }
 
+bool WindowsDialog::AskYesNo(const char* text, const char* caption) {
+  return MessageBoxW(nullptr, WideText(text).c_str(), WideText(caption).c_str(),
+                     MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 void WindowsDialog::SetProgressRange(int lower, int upper) {
   SendMessageW(window_, kSetRange, static_cast<WPARAM>(lower), static_cast<LPARAM>(upper));
 }

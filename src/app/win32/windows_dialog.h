@@ -26,6 +26,7 @@ class WindowsDialog final : public UpdateUi {
   // UpdateUi, called by the worker on its thread.
   void SetStatus(const char* text) override;
   void ShowMessage(const char* text, const char* caption, BoxIcon icon) override;
+  bool AskYesNo(const char* text, const char* caption) override;
   void SetProgressRange(int lower, int upper) override;
   void SetProgressPosition(int position) override;
   void ShowResult(bool succeeded) override;

@@ -200,6 +200,22 @@ class PosixEnv final : public Env {
     return st.st_nlink > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.st_nlink);
   }
 
+  bool MayCreateIn(const char* folder) override {
+    const std::string native = ToNativePath(folder);
+#ifdef O_TMPFILE
+    // A file made for real, but one without a name: nothing of it can outlive the question.
+    const int file = ::open(native.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (file >= 0) {
+      ::close(file);
+      return true;
+    }
+    if (errno == EACCES || errno == EPERM || errno == EROFS) return false;
+#endif
+    // A file system without unnamed files: the effective user's rights, as the system tells them.
+    if (::faccessat(AT_FDCWD, native.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+    return errno != EACCES && errno != EPERM && errno != EROFS;
+  }
+
   int64_t FreeSpace(const char* path) override {
     struct statvfs st;
     if (::statvfs(ToNativePath(path).c_str(), &st) != 0) return -1;

@@ -36,6 +36,16 @@ std::unique_ptr<PlatformFile> OpenWith(const char* path, DWORD access, DWORD dis
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+// True when the system refuses this account `access` to the existing file or folder: opening for
+// it changes nothing, and a program holding the file (a sharing violation) is no refusal.
+bool AccessDenied(const std::wstring& path, DWORD access) {
+  HANDLE handle = ::CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_ACCESS_DENIED;
+  ::CloseHandle(handle);
+  return false;
+}
+
 // Asks the system to write the entries of the folder that holds `path` to the disk. Only a
 // request: some file systems (FAT among them) and folders the user may not write refuse it, and
 // then nothing more can be done; the folder is made all the same, so that is no failure.
@@ -124,6 +134,38 @@ class Win32Env final : public Env {
                                          FILE_ATTRIBUTE_SYSTEM);
     if (cleared == attributes) return true;
     return ::SetFileAttributesW(wide.c_str(), cleared == 0 ? FILE_ATTRIBUTE_NORMAL : cleared) != 0;
+  }
+
+  bool MayCreateIn(const char* folder) override {
+    const std::wstring wide = WidePath(folder);
+    if (AccessDenied(wide, FILE_ADD_FILE)) return false;
+    // Some file systems grant the folder and refuse its files (a read-only medium, a share, and
+    // Wine, which grants every folder): a file is made for real, one the system deletes itself
+    // when its handle closes, so that no name of it outlives the question.
+    const std::wstring probe = wide + L"\\Mendwell-" + std::to_wstring(::GetCurrentProcessId()) +
+                               L"-" + std::to_wstring(::GetTickCount64()) + L".probe";
+    HANDLE file = ::CreateFileW(
+        probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(file);
+      return true;
+    }
+    const DWORD error = ::GetLastError();
+    return error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT;
+  }
+
+  bool MayReplace(const char* path) override {
+    const std::wstring wide = WidePath(path);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    // The attributes are cleared first; a read-only file refuses DELETE until then, so only the
+    // right to clear them is asked of it.
+    if (AccessDenied(wide, FILE_WRITE_ATTRIBUTES)) return false;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 || !AccessDenied(wide, DELETE)) return true;
+    // Without DELETE on the file, the right to delete the folder's entries does as well.
+    const size_t slash = wide.find_last_of(L"\\/");
+    return slash != std::wstring::npos && !AccessDenied(wide.substr(0, slash), FILE_DELETE_CHILD);
   }
 
   bool RemoveFile(const char* path) override { return ::DeleteFileW(WidePath(path).c_str()) != 0; }

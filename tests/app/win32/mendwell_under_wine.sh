@@ -241,6 +241,52 @@ expect_box_text "$work/manifest.log" '校验文件 Run.dad 失败！'
 expect_box_text "$work/manifest.log" '更新失败！'
 [ "$(game_sum "$game")" = "$before" ] || fail "the game changed after the failed check"
 
+echo "== [${SECONDS}s] a folder Wine reports as not writable: named, nothing changed, package kept"
+# Wine grants every folder and, to root, every file whatever its mode; a folder of the kernel's
+# sysfs refuses new files to anybody, and Wine reports that as a refusal of the rights. The game's
+# "bin" is moved there as a link (folders of the game that are links are followed). Wine gives
+# its programs administrator rights (it has no UAC): no restart is offered, the message comes
+# at once.
+no_rights='没有权限写入bin， 游戏文件没有被改动。 请用有权写入游戏目录的帐户（如管理员）重新运行本程序。'
+new_case rights
+game=$work/rights/game
+rm -r "$game/bin"
+ln -s /sys/kernel "$game/bin"
+before=$(game_sum "$game")
+package_files=$(ls "$game/OfflineUpdate" | tr '\n' ' ')
+start_mendwell "$game/OfflineUpdate" "$work/rights.log"
+for box_seen in 1 2; do
+  if box=$(wait_window "$job_caption" 40); then
+    answer_box "$box"
+    sleep 0.5
+  else
+    fail "no box $box_seen of the refused update"
+  fi
+done
+[ "$(wait_status "$work/rights.log")" = 1 ] || fail "the refused update did not end with status 1"
+[ "$(box_texts "$work/rights.log" | tr '\n' '|')" = "$no_rights|更新失败！|" ] ||
+  fail "the boxes of the refused update: $(box_texts "$work/rights.log" | tr '\n' '|')"
+[ "$(game_sum "$game")" = "$before" ] || fail "the game changed after the refusal"
+sleep 2
+[ "$(ls "$game/OfflineUpdate" | tr '\n' ' ')" = "$package_files" ] ||
+  fail "the tool folder changed after the refusal: $(ls "$game/OfflineUpdate" | tr '\n' ' ')"
+rm "$game/bin"
+
+echo "== [${SECONDS}s] the elevated restart: 'runas' starts the copy, which waits for its starter"
+restart=$work/restart/Tool
+mkdir -p "$restart"
+cp "$(dirname "$titled_window")/elevated_restart.exe" "$restart/"
+status=0
+(cd "$restart" && wine ./elevated_restart.exe 2>/dev/null) || status=$?
+[ $status = 0 ] || fail "StartElevated did not start the copy (status $status)"
+end=$((SECONDS + 30))
+while [ ! -s "$restart/elevated.txt" ] && [ $SECONDS -lt $end ]; do sleep 0.2; done
+tr -d '\r' <"$restart/elevated.txt" 2>/dev/null | grep -x 'starter ended: yes' >/dev/null ||
+  fail "the started copy did not wait for its starter: $(cat "$restart/elevated.txt" 2>/dev/null)"
+shown_folder="Z:$(echo "$restart" | tr / '\\')"
+tr -d '\r' <"$restart/elevated.txt" 2>/dev/null | grep -Fix "folder: $shown_folder" >/dev/null ||
+  fail "the started copy is not in the tool folder: $(cat "$restart/elevated.txt" 2>/dev/null)"
+
 echo "== [${SECONDS}s] the game client's window is open"
 new_case client
 game=$work/client/game

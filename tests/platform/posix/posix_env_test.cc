@@ -51,6 +51,24 @@ TEST_F(PosixEnvTest, SetNormalAttributesMakesAFileWritable) {
   EXPECT_NE(env_->OpenAlways("ro.txt"), nullptr);
 }
 
+// The access check is the system's, for the effective user: a folder without write rights is
+// refused (not to root, who may write it all the same), and asking makes nothing in it.
+TEST_F(PosixEnvTest, MayCreateInFollowsTheFoldersRights) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(env_->CreateFolder("open"));
+  ASSERT_TRUE(env_->CreateFolder("shut"));
+  const std::string shut = temp_.path() + "/shut";
+  fs::permissions(shut, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_TRUE(env_->MayCreateIn("open"));
+  EXPECT_EQ(env_->MayCreateIn("shut"), ::geteuid() == 0);
+  // On a system that replaces a file by its folder's rights alone, a read-only file is no bar.
+  temp_.Write("open/ro.txt", "x");
+  fs::permissions(temp_.path() + "/open/ro.txt", fs::perms::owner_read);
+  EXPECT_TRUE(env_->MayReplace("open\\ro.txt"));
+  fs::permissions(shut, fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty(shut));
+}
+
 // Names a test plants beside the files the tool writes: links to a file outside, to nowhere and
 // to a folder outside, and a FIFO.
 class PosixLinkTest : public PosixEnvTest {

@@ -248,4 +248,25 @@ TEST_F(Win32EnvTest, CreateRefusesAReadOnlyFileUntilItsAttributesAreCleared) {
   }
 }
 
+// The update clears a game file's attributes before it replaces it: a read-only file is no
+// refusal of the rights, and asking leaves its attributes and bytes as they were. A file the game
+// holds open (without sharing) is no refusal either.
+TEST_F(Win32EnvTest, MayReplaceAsksTheRightsNotTheAttributes) {
+  constexpr DWORD kReadOnly = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+  dir_.Write("Patch.dat", "pack");
+  ASSERT_TRUE(::SetFileAttributesW(L"Patch.dat", kReadOnly));
+  EXPECT_TRUE(env_->MayReplace("Patch.dat"));
+  EXPECT_EQ(::GetFileAttributesW(L"Patch.dat") & kReadOnly, kReadOnly);
+  EXPECT_EQ(Get("Patch.dat"), "pack");
+  ASSERT_TRUE(env_->SetNormalAttributes("Patch.dat"));
+
+  dir_.Write("Server.ini", "ini");
+  HANDLE held = ::CreateFileW(L"Server.ini", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(env_->MayReplace("Server.ini"));
+  ::CloseHandle(held);
+  EXPECT_TRUE(env_->MayCreateIn("."));
+}
+
 }  // namespace

@@ -58,13 +58,20 @@ std::unique_ptr<PlatformFile> FaultEnv::OpenRead(const char* path) {
   return Wrap(target()->OpenRead(path));
 }
 
+bool FaultEnv::InDeniedFolder(const char* path) const {
+  const std::string text = path != nullptr ? path : "";
+  const size_t cut = text.find_last_of("\\/");
+  return cut != std::string::npos && writeDenied.count(text.substr(0, cut)) != 0;
+}
+
 std::unique_ptr<PlatformFile> FaultEnv::Create(const char* path) {
-  if (failCreate || NextOperationFails()) return nullptr;
+  if (failCreate || NextOperationFails() || InDeniedFolder(path)) return nullptr;
   return Wrap(target()->Create(path));
 }
 
 std::unique_ptr<PlatformFile> FaultEnv::OpenAlways(const char* path) {
   if (failCreate || NextOperationFails()) return nullptr;
+  if (InDeniedFolder(path) && target()->KindOf(path) == NameKind::kNone) return nullptr;
   return Wrap(target()->OpenAlways(path));
 }
 
@@ -77,7 +84,18 @@ bool FaultEnv::SetNormalAttributes(const char* path) {
 bool FaultEnv::RenameReplace(const char* from, const char* to) {
   ++renames;
   if (NextOperationFails()) return false;
-  return !failRename && readOnlyPaths.count(to) == 0 && target()->RenameReplace(from, to);
+  return !failRename && readOnlyPaths.count(to) == 0 && writeDenied.count(to) == 0 &&
+         !InDeniedFolder(to) && target()->RenameReplace(from, to);
+}
+
+bool FaultEnv::MayCreateIn(const char* folder) {
+  if (NextOperationFails()) return true;
+  return writeDenied.count(folder != nullptr ? folder : "") == 0 && target()->MayCreateIn(folder);
+}
+
+bool FaultEnv::MayReplace(const char* path) {
+  if (NextOperationFails()) return true;
+  return writeDenied.count(path != nullptr ? path : "") == 0 && target()->MayReplace(path);
 }
 
 bool FaultEnv::RemoveFile(const char* path) {

@@ -12,11 +12,11 @@
 // fails until SetNormalAttributes clears it. A size change (SetSize) fails with failSetSize.
 //
 // Besides, every file operation (opens, reads, writes, flushes, attribute changes, removals,
-// renames, links, folder creation, free-space queries, kind queries, folder locks, size changes) is
-// counted in `operations`, and the one numbered failOperationAt fails (with failFromThere, that one
-// and every later one, as on a disk that has died): an open or a link is refused, a read or write
-// comes out short, a flush, a removal or a size change fails, the free space is unknown, a name's
-// kind is none, a lock is unavailable.
+// renames, links, folder creation, free-space queries, kind queries, folder locks, size changes,
+// access checks) is counted in `operations`, and the one numbered failOperationAt fails (with
+// failFromThere, that one and every later one, as on a disk that has died): an open or a link is
+// refused, a read or write comes out short, a flush, a removal or a size change fails, the free
+// space is unknown, a name's kind is none, a lock is unavailable, an access check will not tell.
 class FaultEnv final : public EnvWrapper {
  public:
   explicit FaultEnv(Env* base = CurrentEnv()) : EnvWrapper(base) {}
@@ -35,6 +35,10 @@ class FaultEnv final : public EnvWrapper {
   int writeBacks = 0;   // StartWriteBack requests
   int sizeChanges = 0;  // SetSize requests
   std::set<std::string> readOnlyPaths;
+  // Folders and files this account may not write, as the system's access check reports them:
+  // MayCreateIn and MayReplace answer false, no file is created directly in such a folder and no
+  // rename puts a file onto such a file. A fault in the check itself answers "will not tell".
+  std::set<std::string> writeDenied;
   int failOperationAt = 0;  // 1-based; 0 never
   bool failFromThere = false;
   int operations = 0;
@@ -51,6 +55,8 @@ class FaultEnv final : public EnvWrapper {
   bool HardLink(const char* existing, const char* link) override;
   int32_t LinkCount(const char* path) override;
   int64_t FreeSpace(const char* path) override;
+  bool MayCreateIn(const char* folder) override;
+  bool MayReplace(const char* path) override;
   NameKind KindOf(const char* path) override;
   FolderLockResult LockFolder(const char* path, std::unique_ptr<FolderLock>* lock) override;
   bool CreateFolder(const char* path) override;
@@ -58,4 +64,6 @@ class FaultEnv final : public EnvWrapper {
 
  private:
   std::unique_ptr<PlatformFile> Wrap(std::unique_ptr<PlatformFile> file);
+  // True when `path` lies directly in a folder of writeDenied.
+  bool InDeniedFolder(const char* path) const;
 };

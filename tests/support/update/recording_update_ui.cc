@@ -12,6 +12,11 @@ void RecordingUpdateUi::ShowMessage(const char* text, const char* caption, BoxIc
   if (onBox) onBox(text);
 }
 
+bool RecordingUpdateUi::AskYesNo(const char* text, const char* caption) {
+  events.push_back(std::string("ask ") + caption + "|" + text);
+  return answerYes;
+}
+
 void RecordingUpdateUi::SetProgressRange(int newLower, int newUpper) {
   events.push_back("range " + std::to_string(newLower) + " " + std::to_string(newUpper));
   lower = newLower;

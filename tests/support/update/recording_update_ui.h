@@ -12,13 +12,16 @@ class RecordingUpdateUi final : public UpdateUi {
  public:
   void SetStatus(const char* text) override;
   void ShowMessage(const char* text, const char* caption, BoxIcon icon) override;
+  // Recorded as "ask <caption>|<text>", answered with `answerYes`.
+  bool AskYesNo(const char* text, const char* caption) override;
   void SetProgressRange(int lower, int upper) override;
   void SetProgressPosition(int position) override;
   void ShowResult(bool succeeded) override;
   void RequestClose() override;
 
   // Every call, as "status <text>", "box <caption>|<text>", "plain box <caption>|<text>" (no
-  // icon), "range <lower> <upper>", "pos <n>", "result ok", "result failed", "close".
+  // icon), "ask <caption>|<text>", "range <lower> <upper>", "pos <n>", "result ok", "result
+  // failed", "close".
   std::vector<std::string> events;
   std::vector<std::string> statuses;
   std::vector<std::string> boxes;  // the texts of the information boxes
@@ -27,6 +30,7 @@ class RecordingUpdateUi final : public UpdateUi {
   int position = 0;
   int lower = 0;
   int upper = 100;
+  bool answerYes = false;
   std::function<void()> onClose;
   std::function<void(const std::string&)> onBox;
 };

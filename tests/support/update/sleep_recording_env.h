@@ -62,6 +62,15 @@ class SleepRecordingEnv final : public EnvWrapper {
     return !(holdOpen && holdOpen(path)) && !(denyWrite && denyWrite(path)) &&
            target()->RemoveFile(path);
   }
+  // The system's access check sees denyWrite too: a folder is refused when a new name in it is.
+  bool MayCreateIn(const char* folder) override {
+    if (denyWrite && denyWrite((std::string(folder != nullptr ? folder : "") + "\\").c_str()))
+      return false;
+    return target()->MayCreateIn(folder);
+  }
+  bool MayReplace(const char* path) override {
+    return !(denyWrite && denyWrite(path)) && target()->MayReplace(path);
+  }
   FolderLockResult LockFolder(const char* path, std::unique_ptr<FolderLock>* lock) override {
     if (locksUnavailable) return FolderLockResult::kUnavailable;
     return target()->LockFolder(path, lock);
