@@ -14,8 +14,13 @@
 # update pack plus 64 MiB. The big files are deleted afterwards.
 #
 # Usage: [ROUNDS=n] [UPDATE_BENCH_BUILD=folder] bench/update_bench.sh [Patch.dat MiB]
+#        bench/update_bench.sh --in-place [MiB...]   (the merge in place: update_in_place_bench.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+if [ "${1:-}" = --in-place ]; then
+  shift
+  exec bash "$here/update_in_place_bench.sh" "$@"
+fi
 root=$(cd "$here/.." && pwd)
 build=${UPDATE_BENCH_BUILD:-$root/build-update-bench}
 data="$here/data/update"
