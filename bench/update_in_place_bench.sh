@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process benchmark of the update's merge in place (run by `bench/update_bench.sh --in-place`):
 # a package with a 4 MiB update pack applied to games whose "Patch.dat" is 256 MiB, 1 GiB and
-# 1.9 GiB (store codec; the update replaces 5 % of the entries and adds 1 %). For each size, in the
+# 1.9 GiB (store codec, 20,000 entries; the update replaces 5 % of them and adds 1 %). For each size, in the
 # same run, $ROUNDS times each (default 2; the best run counts):
 #   - dd: `dd if=update.dat of=copy bs=1M conv=fsync`, a durable write of the update pack's bytes;
 #   - in place: update_driver with "MergeInPlace=1" in the game's "Update.Ini";
@@ -71,7 +71,7 @@ failed=0
 printf '%-10s %8s %10s %8s %10s %10s %12s %10s\n' Patch.dat dd_s in_place_s vs_dd full_s \
   vs_full extra_MiB limit_MiB
 for mib in "${sizes[@]}"; do
-  entries=$((mib * 20))
+  entries=20000
   "$build/make_merge_data" "$data/target.dat" "$data/update.dat" "$mib" "$entries" "$update_mib"
   rm -rf "$data/package"
   mkdir -p "$data/package"
