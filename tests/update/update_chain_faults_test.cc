@@ -1,5 +1,5 @@
 // Faults of the file system in a run of several packages: none of them may make a package vanish
-// from the run.
+// from the run, nor leave a package's journal behind in the game root while the next one runs.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,12 +19,16 @@ class RefusingEnv final : public EnvWrapper {
   explicit RefusingEnv(Env* base) : EnvWrapper(base) {}
   std::function<bool(const char* path)> refuseRead;
   std::function<bool(const char* path)> refuseKindOf;
+  std::function<bool(const char* path)> refuseRemove;
 
   std::unique_ptr<PlatformFile> OpenRead(const char* path) override {
     return refuseRead && refuseRead(path) ? nullptr : EnvWrapper::OpenRead(path);
   }
   NameKind KindOf(const char* path) override {
     return refuseKindOf && refuseKindOf(path) ? NameKind::kNone : EnvWrapper::KindOf(path);
+  }
+  bool RemoveFile(const char* path) override {
+    return !(refuseRemove && refuseRemove(path)) && EnvWrapper::RemoveFile(path);
   }
 };
 
@@ -39,6 +43,24 @@ Members SecondPackage() {
 }
 
 void WriteOldGame(const GameFolder& game) { game.Write("Game.exe", "old game"); }
+
+// The game after the packages up to `target`, each applied alone in the one-package layout.
+Tree GameAt(int target) {
+  SleepRecordingEnv env;
+  ScopedEnv scoped(&env);
+  GameFolder game;
+  WriteOldGame(game);
+  for (int version = 125; version <= target; ++version) {
+    game.WritePackage(version, version == 125 ? FirstPackage() : SecondPackage());
+    UpdateWorker worker(game.SystemToolPath());
+    RecordingUpdateUi ui;
+    worker.SetUi(&ui);
+    worker.SetFolderCleanup(&RecordCleanup);
+    worker.Run();
+    EXPECT_EQ(worker.outcome(), UpdateWorker::Outcome::kSucceeded) << version;
+  }
+  return game.Snapshot();
+}
 
 // The folders' names sort against their versions.
 class ChainFaultTest : public UpdateTest {
@@ -92,5 +114,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnexaminedPackageTest,
                                                         };
                                                       }}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// The first package's journal cannot be removed whole after its commit (a kept file is held):
+// the run stops at that package's version instead of letting the next journal take its place,
+// and the next start removes it and applies the rest.
+TEST_F(ChainFaultTest, AJournalLeftAfterItsCommitStopsTheChain) {
+  bool refused = false;
+  refusing_.refuseRemove = [this, &refused](const char* path) {
+    const std::string name = path;
+    if (refused || name.size() < 5 || name.compare(name.size() - 5, 5, ".kept") != 0 ||
+        refusing_.target()->KindOf(path) == NameKind::kNone)
+      return false;
+    refused = true;
+    return true;
+  };
+  RunUpdate();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(worker_->outcome(), UpdateWorker::Outcome::kFailed);
+  ASSERT_FALSE(ui_.boxes.empty());
+  EXPECT_EQ(ui_.boxes.back(), Gbk("版本126的更新包Update A更新失败！ 游戏现在的版本为125。"));
+  // The game is at 125 but for the journal, which the next start finds.
+  Tree game = game_.Snapshot();
+  EXPECT_TRUE(game_.Exists("MendwellRecord/Journal.txt"));
+  std::erase_if(game, [](const auto& file) { return file.first.rfind("MendwellRecord/", 0) == 0; });
+  EXPECT_EQ(game, GameAt(125));
+  EXPECT_TRUE(CleanupRequests().empty());
+
+  EXPECT_EQ(RestartTool(), UpdateWorker::Outcome::kSucceeded);
+  EXPECT_EQ(game_.Snapshot(), GameAt(126));
+}
 
 }  // namespace
