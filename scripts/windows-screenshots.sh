@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes pictures of the dialog program under Wine on a virtual display, so that anyone can see it
 # without Windows: the dialog while the update works, the dialog and its message box at
-# the end of an update, and the About box. PNG files in BUILD/screenshots.
+# the end of an update, the About box, and the dialog while a run over two packages, each in a
+# folder of its own, names the first. PNG files in BUILD/screenshots.
 #   bash scripts/windows-screenshots.sh [BUILD]     (default build/windows)
 # LC_ALL picks the Wine locale (default zh_CN.UTF-8, the Chinese ANSI code page).
 set -euo pipefail
@@ -58,6 +59,26 @@ shoot "$dialog" dialog-updated.png
 shoot "$box" message-box.png
 answer_box "$box"
 wait "$program" || true
-for picture in about-box dialog-working dialog-updated message-box; do
+
+# Two packages in folders of their own: the package to 126 made as the one to 125, from a game
+# at 125.
+mkdir -p "$work/chain" "$work/next"
+make_game "$work/chain" 124 125
+make_game "$work/next" 125 126
+tool=$work/chain/game/OfflineUpdate
+mkdir "$tool/125" "$tool/126"
+mv "$tool"/Manual* "$tool/125/"
+cp "$work/next/game/OfflineUpdate"/Manual* "$tool/126/"
+cp "$build/Mendwell.exe" "$tool/"
+(cd "$tool" && wine ./Mendwell.exe) &
+program=$!
+dialog=$(wait_window 'OrvaneOnline 离线更新工具(V1.0)')
+# The worker names the first package some two seconds after it starts and stays a second there.
+sleep 2.5
+shoot "$dialog" dialog-chain.png
+box=$(wait_window 'OrvaneOnline更新程序' 40)
+answer_box "$box"
+wait "$program" || true
+for picture in about-box dialog-working dialog-updated message-box dialog-chain; do
   [ -s "$out/$picture.png" ] || { echo "no $picture.png" >&2; exit 1; }
 done
