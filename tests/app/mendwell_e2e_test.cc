@@ -1140,6 +1140,7 @@ TEST_F(MendwellTest, KilledAndStartedAgainThroughAChainLeavesWholeVersions) {
   struct Run {
     std::vector<Kill> kills;
     int lastStatus = -1;
+    bool cleanedUp = false;  // killed in the clean-up: no package was left for a last start
     int lastVersion = -1;
     std::string lastOutput;
   };
@@ -1200,7 +1201,13 @@ TEST_F(MendwellTest, KilledAndStartedAgainThroughAChainLeavesWholeVersions) {
           version = kill.version;
           result.kills.push_back(kill);
         }
-        if (!over) {
+        // A run killed in its clean-up, after the last package, may have taken every package
+        // away already: a start there finds none, as in a tool folder emptied by hand.
+        bool packagesLeft = false;
+        for (const char* name : kChainFolders)
+          packagesLeft = packagesLeft || fs::exists(root / "tool" / name / "ManualUpateVer.txt");
+        result.cleanedUp = !over && !packagesLeft;
+        if (!over && packagesLeft) {
           auto last = LaunchApart(root / "tool", folder / "runtime");
           result.lastStatus = last->Wait(90000);
           result.lastOutput = last->Output();
@@ -1217,7 +1224,9 @@ TEST_F(MendwellTest, KilledAndStartedAgainThroughAChainLeavesWholeVersions) {
   int completed = 0;
   int kills = 0;
   int endedByThemselves = 0;
+  int cleanedUp = 0;
   for (const Run& result : results) {
+    if (result.cleanedUp) ++cleanedUp;
     for (const Kill& kill : result.kills) {
       ++kills;
       if (kill.endedByItself) ++endedByThemselves;
@@ -1238,8 +1247,9 @@ TEST_F(MendwellTest, KilledAndStartedAgainThroughAChainLeavesWholeVersions) {
         " " + std::to_string(count) + " at " + (version < 0 ? "a mix" : std::to_string(version));
   std::printf(
       "%d runs, %d kills (chain %lld ms, last installation %lld ms; %d runs over before the "
-      "kill):%s; %d undone, %d completed\n",
-      runs, kills, chainMs, installMs, endedByThemselves, figures.c_str(), undone, completed);
+      "kill, %d killed in the clean-up):%s; %d undone, %d completed\n",
+      runs, kills, chainMs, installMs, endedByThemselves, cleanedUp, figures.c_str(), undone,
+      completed);
 }
 
 }  // namespace
