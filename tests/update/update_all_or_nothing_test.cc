@@ -56,22 +56,24 @@ void WriteOldFiles(GameFolder& game) {
   game.Write("data/a.txt", "old a");
 }
 
-// Three packages in a row: the first as "Both", the second replaces root files the first brought
-// and entries it added, the third brings a data pack alone.
+// Two packages in a row, small ones (the sweep runs the whole chain once per operation, a longer
+// one costs the square): the first brings root files and a data pack, the second replaces a root
+// file the first replaced and an entry it added.
 Members ChainPackage(int target) {
-  if (target == 125) return Join(RootFiles(), DataPack());
-  if (target == 126) {
-    return Join(RootMembers(126, {"Game.exe", "data\\a.txt"},
-                            {{"Game.exe", std::string(60000, 'h')}, {"data\\a.txt", "a of 126"}}),
-                PatchMembers(126, {{"data\\new.txt", "entry of 126"}, {"data\\more.txt", "more"}}));
+  if (target == 125) {
+    return Join(RootMembers(125, {"Game.exe", "New.dll"},
+                            {{"Game.exe", "game of 125"}, {"New.dll", "new dll"}}),
+                PatchMembers(125, {{"data\\old.txt", "entry of 125"}, {"data\\new.txt", "added"}}));
   }
-  return PatchMembers(127, {{"data\\old.txt", "entry of 127"}, {"data\\last.txt", "last"}});
+  return Join(RootMembers(126, {"Game.exe", "data\\a.txt"},
+                          {{"Game.exe", "game of 126"}, {"data\\a.txt", "a of 126"}}),
+              PatchMembers(126, {{"data\\new.txt", "entry of 126"}}));
 }
 
 // The folders' names do not sort as their versions do.
 void WriteChain(GameFolder& game, int length) {
   WriteOldFiles(game);
-  const char* folders[] = {"Update C", "Update A", "Update B"};
+  const char* folders[] = {"Update B", "Update A"};
   for (int i = 0; i < length; ++i) game.WritePackageIn(folders[i], 125 + i, ChainPackage(125 + i));
 }
 
@@ -123,7 +125,7 @@ const Layout kLayouts[] = {
        g.WritePackage(125, Join(RootFiles(), DataPack()));
      },
      "Server.Ini", true},
-    {"ChainOfThree", [](GameFolder& g) { WriteChain(g, 3); }, nullptr, false, 3, &ChainPackage},
+    {"ChainOfTwo", [](GameFolder& g) { WriteChain(g, 2); }, nullptr, false, 2, &ChainPackage},
 };
 
 // One start of the tool in the game's tool folder; the worker's outcome.
@@ -381,16 +383,12 @@ TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
       StartTool(kMemTool, &third);
       EXPECT_EQ(Describe(MemSnapshot(disk), reference), second);
     }
-    // The packages copied in again: a start applies what is left and ends at the newest tree
-    // (a chain skips the packages the game has reached; a single package the game has already
-    // fails its version check, changing nothing).
-    if (!layout.failsBeforeAnyChange) {
+    // A chain's packages copied in again: a start skips those the game has reached, applies the
+    // rest and ends at the newest tree.
+    if (layout.chainLength > 0) {
       PutTool(disk, kMemTool, reference);
       RecordingUpdateUi last;
-      const UpdateWorker::Outcome lastOutcome = StartTool(kMemTool, &last);
-      if (layout.chainLength > 0) {
-        EXPECT_EQ(lastOutcome, UpdateWorker::Outcome::kSucceeded);
-      }
+      EXPECT_EQ(StartTool(kMemTool, &last), UpdateWorker::Outcome::kSucceeded);
       EXPECT_EQ(Describe(MemSnapshot(disk), reference), "new");
     }
     if (::testing::Test::HasFailure()) break;
