@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Takes pictures of the dialog program under Wine on a virtual display, so that anyone can see it
 # without Windows: the dialog while the update works, the dialog and its message box at
-# the end of an update, the two side by side (dialog-result.png) and the About box. PNG files in
-# BUILD/screenshots; with --docs, dialog-result.png is also copied to docs/mendwell-dialog.png, the
-# README's picture.
+# the end of an update, the two side by side (dialog-result.png), the About box, and the dialog
+# while a run over two packages, each in a folder of its own, names the first (dialog-chain.png).
+# PNG files in BUILD/screenshots; with --docs, dialog-result.png is also copied to
+# docs/mendwell-dialog.png, the README's picture.
 #   bash scripts/windows-screenshots.sh [--docs] [BUILD]     (default build/windows)
 # LC_ALL picks the Wine locale (default zh_CN.UTF-8, the Chinese ANSI code page).
 set -euo pipefail
@@ -74,7 +75,27 @@ shoot "$box" message-box.png
 shoot_result
 answer_box "$box"
 wait "$program" || true
-for picture in about-box dialog-working dialog-updated message-box dialog-result; do
+
+# Two packages in folders of their own: the package to 126 made as the one to 125, from a game
+# at 125.
+mkdir -p "$work/chain" "$work/next"
+make_game "$work/chain" 124 125
+make_game "$work/next" 125 126
+tool=$work/chain/game/OfflineUpdate
+mkdir "$tool/125" "$tool/126"
+mv "$tool"/Manual* "$tool/125/"
+cp "$work/next/game/OfflineUpdate"/Manual* "$tool/126/"
+cp "$build/Mendwell.exe" "$tool/"
+(cd "$tool" && wine ./Mendwell.exe) &
+program=$!
+dialog=$(wait_window 'OrvaneOnline 离线更新工具(V1.0)')
+# The worker names the first package some two seconds after it starts and stays a second there.
+sleep 2.5
+shoot "$dialog" dialog-chain.png
+box=$(wait_window 'OrvaneOnline更新程序' 40)
+answer_box "$box"
+wait "$program" || true
+for picture in about-box dialog-working dialog-updated message-box dialog-result dialog-chain; do
   [ -s "$out/$picture.png" ] || { echo "no $picture.png" >&2; exit 1; }
 done
 if [ "$docs" = 1 ]; then

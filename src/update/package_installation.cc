@@ -108,14 +108,16 @@ std::vector<std::string> PackageInstallation::cleanupNames() const {
   return names;
 }
 
-void PackageInstallation::Close(bool succeeded) {
-  if (journal_ == nullptr) return;
+bool PackageInstallation::Close(bool succeeded) {
+  if (journal_ == nullptr) return true;
+  bool finished = false;
   if (succeeded || journal_->RollBack()) {
-    journal_->Finish();
+    finished = journal_->Finish();
   } else {
     // The journal stays for the next start; the player learns now what stands in the way.
     UpdateRecovery::ReportRestoreFailure(&context_.reporter, *journal_);
   }
   context_.journal = nullptr;
   journal_.reset();
+  return finished;
 }

@@ -34,8 +34,8 @@ class PackageInstallation {
   UpdateResult Run();
   // Ends the journal of the run: finished after a success, rolled back and finished after a
   // failure. A journal whose roll-back did not work stays for the next start, and the user is
-  // told which file stood in the way.
-  void Close(bool succeeded);
+  // told which file stood in the way. True when nothing of the journal is left in the game root.
+  bool Close(bool succeeded);
 
   // The package's target version (-1 before its version file is read).
   int32_t targetVersion() const { return context_.target.version; }

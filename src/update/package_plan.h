@@ -21,6 +21,8 @@ class PackagePlan {
     // The package as the player's messages name it: its folder, or for the loose package the
     // tool folder's name for its pack.
     std::string label;
+    // False for a name of the tool folder that could not be examined: the plan refuses it.
+    bool examined = true;
   };
 
   // Finds the packages of the folders' tool folder; the folders must outlive the plan.

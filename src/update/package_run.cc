@@ -22,7 +22,7 @@ UpdateResult PackageRun::Run(const PackagePlan& plan, const GameVersions& instal
     reporter_.Sleep(1000);
     PackageInstallation installation(folders_, package.folder, &reporter_, game, updater);
     const UpdateResult code = installation.Run();
-    installation.Close(code == kUpdateOk);
+    const bool journalFinished = installation.Close(code == kUpdateOk);
     if (code != kUpdateOk) {
       // The package stays for another run; only what was taken out of it goes.
       failed_ = &package;
@@ -34,6 +34,13 @@ UpdateResult PackageRun::Run(const PackagePlan& plan, const GameVersions& instal
     cleanupNames_.insert(cleanupNames_.end(), names.begin(), names.end());
     AddFolder(package);
     reached_ = package.target;
+    if (i + 1 < packages.size() && !journalFinished) {
+      // The committed journal could not be removed whole: the next package's journal would take
+      // its place and leave what it kept in the game root. The next start removes it, and the
+      // packages left are applied then.
+      failed_ = &packages[i + 1];
+      return kVersionCheckFailed;
+    }
     // The next package starts from the game as this one left it: its root files may have brought
     // another "Update.Ini".
     if (i + 1 < packages.size()) {

@@ -894,13 +894,14 @@ namespace kill_test {
 
 using Tree = std::map<std::string, std::string>;
 
-// The game root's files, the tool folder and the programs' output left out.
+// The game root's files, the tool folders (every folder of the root named "tool...") and the
+// programs' output left out.
 Tree Snapshot(const fs::path& root) {
   Tree tree;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
        ++it) {
     const std::string name = fs::relative(it->path(), root).generic_string();
-    if (name == "tool" || name == "tool2") {
+    if (it.depth() == 0 && it->is_directory() && name.rfind("tool", 0) == 0) {
       it.disable_recursion_pending();
     } else if (it->is_regular_file() && name != "output.txt") {
       tree[name] = ReadFile(it->path());
@@ -909,37 +910,100 @@ Tree Snapshot(const fs::path& root) {
   return tree;
 }
 
-// A game large enough that the installation takes a while: a data pack of some thousand
-// entries, a tenth of them replaced and some added, and root files replaced and added.
-void BuildBigGame(const fs::path& root) {
-  std::vector<Entry> pack;
+// The package to `target` of a game large enough that the installation takes a while: of the
+// data pack's some thousand entries a tenth replaced (another tenth for each version) and some
+// added, and root files replaced and added.
+std::vector<Entry> BigPackage(int target) {
+  const int step = target - 125;
+  const std::string of = step == 0 ? "" : " of " + std::to_string(target);
   std::vector<Entry> update;
-  for (int i = 0; i < 2000; ++i) {
-    const std::string name = "data\\entry" + std::to_string(i) + ".bin";
-    pack.push_back({name, std::string(1500 + i % 700, static_cast<char>('a' + i % 26))});
-    if (i % 10 == 0) update.push_back({name, "replaced " + std::to_string(i)});
+  for (int i = step; i < 2000; i += 10)
+    update.push_back(
+        {"data\\entry" + std::to_string(i) + ".bin", "replaced " + std::to_string(i) + of});
+  for (int i = 0; i < 100; ++i) {
+    const std::string added =
+        step == 0 ? std::to_string(i) : std::to_string(target) + "_" + std::to_string(i);
+    update.push_back(
+        {"data\\added" + added + ".bin", std::string(3000, static_cast<char>('n' + step))});
   }
-  for (int i = 0; i < 100; ++i)
-    update.push_back({"data\\added" + std::to_string(i) + ".bin", std::string(3000, 'n')});
   std::vector<Entry> rootFiles;
   std::string list;
   for (int i = 0; i < 6; ++i) {
     const std::string name =
         i % 2 == 0 ? "Game" + std::to_string(i) + ".dll" : "data\\New" + std::to_string(i) + ".dll";
-    rootFiles.push_back({name, std::string(300000 + i, static_cast<char>('0' + i))});
+    rootFiles.push_back({name, std::string(300000 + i, static_cast<char>('0' + i + step))});
     list += name + "\r\n";
+  }
+  char names[4][16];
+  for (const auto& [index, format] :
+       {std::pair{0, "Root_%04d.pls"}, std::pair{1, "Root_%04d.dat"},
+        std::pair{2, "Patch_%04d.pls"}, std::pair{3, "Patch_%04d.dat"}})
+    std::snprintf(names[index], sizeof names[index], format, target);
+  return Join({{names[0], list}, {names[1], BuildPack(kPackMagicData, rootFiles)}},
+              {{names[2], "list"}, {names[3], BuildPack(kPackMagicUpdate, update)}});
+}
+
+// The big game at 124, with the tool folder "tool" holding the tool and, unless `package` is
+// false, the package to 125.
+void BuildBigGame(const fs::path& root, bool package = true) {
+  std::vector<Entry> pack;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string name = "data\\entry" + std::to_string(i) + ".bin";
+    pack.push_back({name, std::string(1500 + i % 700, static_cast<char>('a' + i % 26))});
   }
   Game game;
   game.hasPatchDat = false;
   game.rootFiles = {{"Game0.dll", "old 0"}, {"Game2.dll", "old 2"}, {"Game4.dll", "old 4"}};
-  game.members =
-      Join({{"Root_0125.pls", list}, {"Root_0125.dat", BuildPack(kPackMagicData, rootFiles)}},
-           {{"Patch_0125.pls", "list"}, {"Patch_0125.dat", BuildPack(kPackMagicUpdate, update)}});
+  if (package) {
+    game.members = BigPackage(125);
+  } else {
+    game.versionFile = nullptr;
+    game.hasFileList = false;
+    game.packageName = nullptr;
+  }
   BuildGame(root, game);
   WriteFile(root / "Patch.dat", BuildPack(kPackMagicData, pack));
 }
 
+// One package's three files in `folder`, as the publisher ships them.
+void WritePackageFiles(const fs::path& folder, int target, const std::vector<Entry>& members) {
+  std::string list;
+  for (const Entry& member : members) list += member.name + "\r\n";
+  char mup[64];
+  std::snprintf(mup, sizeof mup, "ManualUpdate_%04d_to_%04d.mup", target - 1, target);
+  WriteFile(folder / "ManualUpateVer.txt", std::to_string(target));
+  WriteFile(folder / "ManualUpdateFileList.txt", list);
+  WriteFile(folder / mup, BuildPack(kPackMagicUpdate, members));
+}
+
+// The chain of three: the packages to 125, 126 and 127, each in a folder of its own below "tool"
+// (names that do not sort as the versions do).
+constexpr int kChainTargets[] = {125, 126, 127};
+constexpr const char* kChainFolders[] = {"Update 3", "Update 1", "Update 2"};
+
+void BuildBigChain(const fs::path& root) {
+  BuildBigGame(root, false);
+  for (int i = 0; i < 3; ++i)
+    WritePackageFiles(root / "tool" / kChainFolders[i], kChainTargets[i],
+                      BigPackage(kChainTargets[i]));
+}
+
 constexpr char kInstalling[] = "status: 正在写入本地数据...";
+
+// Waits up to `timeoutMs` until the program's output holds `text` `count` times: false when it
+// does not by then, or the program ended first.
+bool WaitForCount(TestProgram& program, const std::string& text, int count, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const std::string output = program.Output();
+    int found = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+      ++found;
+    if (found >= count) return true;
+    if (program.Wait(0) >= 0 || std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
 
 }  // namespace kill_test
 
@@ -1051,6 +1115,186 @@ TEST_F(MendwellTest, KilledAndStartedAgainLeavesTheOldOrTheNewGame) {
   }
   std::printf("%d runs (installation %lld ms): %d old, %d new; %d undone, %d completed\n", runs,
               static_cast<long long>(installMs), old, runs - old, undone, completed);
+}
+
+// Killed at random moments through a chain of three packages and started again after each kill,
+// the tool leaves the game at one of the four versions, byte for byte: after each kill a start in
+// a tool folder of its own, without packages, finishes what the journal records and changes
+// nothing else; the tool is then started again with the chain. A last start, not killed, ends
+// at the newest version. The four trees come from the packages applied one at a time in the
+// one-package layout. A third of the kills fall anywhere in the run (most of it the tool's pauses
+// between packages), the others in the installation of a package picked among those left.
+// MW_KILL_RUNS sets the number of runs, as above.
+TEST_F(MendwellTest, KilledAndStartedAgainThroughAChainLeavesWholeVersions) {
+  using namespace kill_test;
+  const char* runsSetting = std::getenv("MW_KILL_RUNS");
+  const int runs = runsSetting != nullptr ? std::max(1, std::atoi(runsSetting)) : 4;
+  constexpr int kKills = 4;
+  const fs::path base = temp_.path();
+
+  // The version trees 124 to 127, one package after the other, each in a tool folder of its own.
+  std::vector<Tree> versions;
+  {
+    const fs::path root = base / "versions" / "game";
+    BuildBigGame(root, false);
+    versions.push_back(Snapshot(root));
+    for (int target : kChainTargets) {
+      const fs::path tool = root / ("tool" + std::to_string(target));
+      WritePackageFiles(tool, target, BigPackage(target));
+      fs::copy_file(kMendwell, tool / "mendwell");
+      auto single = Launch(tool, base / "versions" / "runtime", "./mendwell");
+      ASSERT_EQ(single->Wait(60000), 0) << single->Output();
+      versions.push_back(Snapshot(root));
+      ASSERT_NE(versions.back(), versions[versions.size() - 2]) << target;
+    }
+  }
+  const auto Version = [&versions](const Tree& tree) {
+    for (size_t i = 0; i < versions.size(); ++i) {
+      if (tree == versions[i]) return 124 + static_cast<int>(i);
+    }
+    return -1;
+  };
+
+  // One undisturbed run of the chain: it ends at 127, and shows how long the packages take, all
+  // of them and the last one's installation.
+  long long chainMs = 0;
+  long long installMs = 0;
+  {
+    const fs::path root = base / "calm" / "game";
+    BuildBigChain(root);
+    auto calm = Launch(root / "tool", base / "calm" / "runtime", "./mendwell");
+    ASSERT_TRUE(calm->WaitForOutput(kInstalling, 30000)) << calm->Output();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitForCount(*calm, kInstalling, 3, 30000)) << calm->Output();
+    const auto last = std::chrono::steady_clock::now();
+    ASSERT_EQ(calm->Wait(90000), 0) << calm->Output();
+    const auto end = std::chrono::steady_clock::now();
+    chainMs = std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count();
+    installMs = std::chrono::duration_cast<std::chrono::milliseconds>(end - last).count();
+    ASSERT_EQ(Version(Snapshot(root)), 127);
+  }
+
+  struct Kill {
+    int package = 0;  // the installation (of those the run has left) it falls in; 0: anywhere
+    int delayMs = 0;
+    bool endedByItself = false;  // the run was over before the kill
+    int version = -1;            // after the start that finishes the journal; -1: a mix
+    std::string killedOutput;
+    std::string checkOutput;
+  };
+  struct Run {
+    std::vector<Kill> kills;
+    int lastStatus = -1;
+    bool cleanedUp = false;  // killed in the clean-up: no package was left for a last start
+    int lastVersion = -1;
+    std::string lastOutput;
+  };
+  std::vector<Run> results(static_cast<size_t>(runs));
+  std::mutex forkOrWrite;
+  const auto LaunchApart = [&forkOrWrite](const fs::path& folder, const fs::path& runtime) {
+    std::lock_guard<std::mutex> starting(forkOrWrite);
+    return Launch(folder, runtime, "./mendwell");
+  };
+  constexpr int kSideBySide = 4;
+  for (int first = 0; first < runs; first += kSideBySide) {
+    std::vector<std::thread> threads;
+    for (int i = first; i < std::min(runs, first + kSideBySide); ++i) {
+      threads.emplace_back([&, i] {
+        Run& result = results[static_cast<size_t>(i)];
+        const fs::path folder = base / ("chain" + std::to_string(i));
+        const fs::path root = folder / "game";
+        {
+          // As above: no program starts while a game is written.
+          std::lock_guard<std::mutex> writing(forkOrWrite);
+          BuildBigChain(root);
+        }
+        std::mt19937 random(static_cast<unsigned>(i) * 104729u + 31u);
+        bool over = false;
+        int version = 124;
+        for (int k = 0; k < kKills && !over && version != 127; ++k) {
+          Kill kill;
+          const int left = 127 - std::max(version, 124);
+          if (left > 0 && (k + i) % 3 != 2) {
+            kill.package = std::uniform_int_distribution<int>(1, left)(random);
+            kill.delayMs = std::uniform_int_distribution<int>(
+                0, static_cast<int>(installMs * 5 / 4) + 5)(random);
+          } else {
+            kill.delayMs = std::uniform_int_distribution<int>(
+                0, static_cast<int>(chainMs * 5 / 4) + 5)(random);
+          }
+          {
+            auto run = LaunchApart(root / "tool", folder / "runtime");
+            if (WaitForCount(*run, kInstalling, std::max(kill.package, 1), 30000)) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(kill.delayMs));
+            }
+            run->Signal(SIGKILL);
+            kill.endedByItself = run->Wait(10000) == 0;
+            kill.killedOutput = run->Output();
+          }
+          // The run that was not killed in time cleaned up after itself: it is the last one.
+          over = kill.endedByItself;
+          const fs::path check = root / ("tool-check" + std::to_string(k));
+          {
+            std::lock_guard<std::mutex> writing(forkOrWrite);
+            fs::create_directories(check);
+            fs::copy_file(kMendwell, check / "mendwell");
+          }
+          auto again = LaunchApart(check, folder / "runtime");
+          const int status = again->Wait(60000);
+          kill.checkOutput = "exit " + std::to_string(status) + "\n" + again->Output();
+          kill.version = Version(Snapshot(root));
+          version = kill.version;
+          result.kills.push_back(kill);
+        }
+        // A run killed in its clean-up, after the last package, may have taken every package
+        // away already: a start there finds none, as in a tool folder emptied by hand.
+        bool packagesLeft = false;
+        for (const char* name : kChainFolders)
+          packagesLeft = packagesLeft || fs::exists(root / "tool" / name / "ManualUpateVer.txt");
+        result.cleanedUp = !over && !packagesLeft;
+        if (!over && packagesLeft) {
+          auto last = LaunchApart(root / "tool", folder / "runtime");
+          result.lastStatus = last->Wait(90000);
+          result.lastOutput = last->Output();
+        } else {
+          result.lastStatus = 0;
+        }
+        result.lastVersion = Version(Snapshot(root));
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  std::map<int, int> seen;  // version after a kill: how often
+  int undone = 0;
+  int completed = 0;
+  int kills = 0;
+  int endedByThemselves = 0;
+  int cleanedUp = 0;
+  for (const Run& result : results) {
+    if (result.cleanedUp) ++cleanedUp;
+    for (const Kill& kill : result.kills) {
+      ++kills;
+      if (kill.endedByItself) ++endedByThemselves;
+      ++seen[kill.version];
+      if (kill.checkOutput.find("已恢复更新前的游戏文件") != std::string::npos) ++undone;
+      if (kill.checkOutput.find("已完成更新") != std::string::npos) ++completed;
+      EXPECT_NE(kill.version, -1) << "a mix after a kill at " << kill.delayMs << " ms (package "
+                                  << kill.package << ")\n"
+                                  << kill.killedOutput << "---\n"
+                                  << kill.checkOutput;
+    }
+    EXPECT_EQ(result.lastStatus, 0) << result.lastOutput;
+    EXPECT_EQ(result.lastVersion, 127) << result.lastOutput;
+  }
+  std::string figures;
+  for (const auto& [version, count] : seen)
+    figures +=
+        " " + std::to_string(count) + " at " + (version < 0 ? "a mix" : std::to_string(version));
+  std::printf(
+      "%d runs, %d kills (chain %lld ms, last installation %lld ms; %d runs over before the "
+      "kill, %d killed in the clean-up):%s; %d undone, %d completed\n",
+      runs, kills, chainMs, installMs, endedByThemselves, cleanedUp, figures.c_str(), undone,
+      completed);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The update is all or nothing: whatever file operation fails, and even when the disk dies for
 // good halfway, the game root ends as the old tree or the new one, byte for byte - at once, or
-// after the next start has undone or completed what the journal records.
+// after the next start has undone or completed what the journal records. With several packages
+// in folders of their own, each is its own update: the game ends as one of the version trees the
+// packages lead through, and a later start with the packages still there reaches the newest.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -16,7 +17,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Members = GameFolder::Members;
 using Tree = GameFolder::Tree;
 
@@ -30,6 +30,10 @@ struct Layout {
   const char* held = nullptr;
   // The update cannot succeed: the old tree is the only outcome.
   bool failsBeforeAnyChange = false;
+  // A chain: `write` lays this many packages, targets 125 and up, each in a folder of its own,
+  // over the old files of WriteOldFiles; the package of each target is chainPackage's.
+  int chainLength = 0;
+  std::function<Members(int target)> chainPackage = nullptr;
 };
 
 void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.label; }
@@ -50,6 +54,27 @@ Members DataPack() {
 void WriteOldFiles(GameFolder& game) {
   game.Write("Game.exe", std::string(50000, 'o'));
   game.Write("data/a.txt", "old a");
+}
+
+// Two packages in a row, small ones (the sweep runs the whole chain once per operation, a longer
+// one costs the square): the first brings root files and a data pack, the second replaces a root
+// file the first replaced and an entry it added.
+Members ChainPackage(int target) {
+  if (target == 125) {
+    return Join(RootMembers(125, {"Game.exe", "New.dll"},
+                            {{"Game.exe", "game of 125"}, {"New.dll", "new dll"}}),
+                PatchMembers(125, {{"data\\old.txt", "entry of 125"}, {"data\\new.txt", "added"}}));
+  }
+  return Join(RootMembers(126, {"Game.exe", "data\\a.txt"},
+                          {{"Game.exe", "game of 126"}, {"data\\a.txt", "a of 126"}}),
+              PatchMembers(126, {{"data\\new.txt", "entry of 126"}}));
+}
+
+// The folders' names do not sort as their versions do.
+void WriteChain(GameFolder& game, int length) {
+  WriteOldFiles(game);
+  const char* folders[] = {"Update B", "Update A"};
+  for (int i = 0; i < length; ++i) game.WritePackageIn(folders[i], 125 + i, ChainPackage(125 + i));
 }
 
 const Layout kLayouts[] = {
@@ -100,6 +125,7 @@ const Layout kLayouts[] = {
        g.WritePackage(125, Join(RootFiles(), DataPack()));
      },
      "Server.Ini", true},
+    {"ChainOfTwo", [](GameFolder& g) { WriteChain(g, 2); }, nullptr, false, 2, &ChainPackage},
 };
 
 // One start of the tool in the game's tool folder; the worker's outcome.
@@ -116,8 +142,29 @@ UpdateWorker::Outcome StartTool(const std::string& toolFolder, RecordingUpdateUi
 struct Trees {
   Tree before;
   Tree after;
-  Tree tool;  // the tool folder with the package, before
+  // Every file and folder of the tool folder with the packages, before (see ToolTree).
+  Tree tool;
+  // The trees the game may be found in: before and after; for a chain, before and after each
+  // package, as the packages leave it one by one in the one-package layout.
+  std::vector<Tree> versions;
 };
+
+// The packages of a chain applied one at a time, each alone in the tool folder, from the old
+// files: the tree before and after each.
+std::vector<Tree> VersionTrees(const Layout& layout) {
+  SleepRecordingEnv env;
+  ScopedEnv scoped(&env);
+  GameFolder game;
+  WriteOldFiles(game);
+  std::vector<Tree> versions = {Snapshot(game)};
+  for (int target = 125; target < 125 + layout.chainLength; ++target) {
+    game.WritePackage(target, layout.chainPackage(target));
+    RecordingUpdateUi ui;
+    EXPECT_EQ(StartTool(game.ToolPath(), &ui), UpdateWorker::Outcome::kSucceeded) << target;
+    versions.push_back(Snapshot(game));
+  }
+  return versions;
+}
 
 const Trees& ReferenceTrees(const Layout& layout) {
   static std::map<std::string, Trees> cache;
@@ -127,11 +174,7 @@ const Trees& ReferenceTrees(const Layout& layout) {
   ScopedEnv scoped(&env);
   GameFolder game;
   layout.write(game);
-  Trees t{Snapshot(game), {}, {}};
-  for (const auto& item : fs::directory_iterator(game.ToolPath())) {
-    const std::string name = item.path().filename().string();
-    t.tool[name] = game.ReadTool(name);
-  }
+  Trees t{Snapshot(game), {}, game.ToolTree(), {}};
   if (layout.held != nullptr) {
     const std::string held = layout.held;
     env.holdOpen = [held](const char* path) { return NamesFile(path, held); };
@@ -140,6 +183,7 @@ const Trees& ReferenceTrees(const Layout& layout) {
   StartTool(game.ToolPath(), &ui);
   env.holdOpen = nullptr;
   t.after = Snapshot(game);
+  t.versions = layout.chainLength > 0 ? VersionTrees(layout) : std::vector<Tree>{t.before, t.after};
   return cache.emplace(layout.label, std::move(t)).first->second;
 }
 
@@ -174,6 +218,19 @@ void PutFile(MemEnv& env, const std::string& folder, std::string name, const std
             static_cast<int32_t>(bytes.size()));
 }
 
+// The tool folder of the reference trees, with its packages, into `folder` (over what is there).
+void PutTool(MemEnv& env, const std::string& folder, const Trees& trees) {
+  for (const auto& [name, bytes] : trees.tool) {
+    if (bytes == "<folder>") {
+      std::string path = folder + "\\" + name;
+      for (char& c : path) c = c == '/' ? '\\' : c;
+      env.CreateFolder(path.c_str());
+    } else {
+      PutFile(env, folder, name, bytes);
+    }
+  }
+}
+
 // The game of the reference trees, before the update, in memory: the same update runs there
 // without waiting for the disk at every flush.
 void PutGame(MemEnv& env, const Trees& trees) {
@@ -181,10 +238,8 @@ void PutGame(MemEnv& env, const Trees& trees) {
   env.CreateFolder(kMemTool);
   env.CreateFolder(kMemOtherTool);
   for (const auto& [name, bytes] : trees.before) PutFile(env, kMemRoot, name, bytes);
-  for (const auto& [name, bytes] : trees.tool) {
-    PutFile(env, kMemTool, name, bytes);
-    PutFile(env, kMemOtherTool, name, bytes);
-  }
+  PutTool(env, kMemTool, trees);
+  PutTool(env, kMemOtherTool, trees);
 }
 
 Tree MemSnapshot(MemEnv& env) {
@@ -205,17 +260,40 @@ Tree MemSnapshot(MemEnv& env) {
   return tree;
 }
 
+// "old" and "new" for the first and the last version tree, "at N" for one between (the game at
+// version N), otherwise what each file matches.
 std::string Describe(const Tree& tree, const Trees& reference) {
-  if (tree == reference.before) return "old";
-  if (tree == reference.after) return "new";
+  const std::vector<Tree>& versions = reference.versions;
+  const auto Name = [&versions](size_t i) {
+    return i == 0                     ? std::string("old")
+           : i + 1 == versions.size() ? std::string("new")
+                                      : "at " + std::to_string(GameFolder::kInstalled + i);
+  };
+  for (size_t i = 0; i < versions.size(); ++i) {
+    if (tree == versions[i]) return Name(i);
+  }
   std::string text = "a mix:";
   for (const auto& [name, bytes] : tree) {
-    const char* state = reference.before.count(name) && reference.before.at(name) == bytes ? "old"
-                        : reference.after.count(name) && reference.after.at(name) == bytes ? "new"
-                                                                                           : "?";
+    std::string state = "?";
+    for (size_t i = 0; i < versions.size() && state == "?"; ++i) {
+      if (versions[i].count(name) != 0 && versions[i].at(name) == bytes) state = Name(i);
+    }
     text += " " + name + "=" + state;
   }
   return text;
+}
+
+bool IsVersionTree(const std::string& described) { return described.rfind("a mix:", 0) != 0; }
+
+// Removes every version file below the folder: a start there finds no package.
+void RemoveVersionFiles(MemEnv& env, const std::string& folder) {
+  const std::string prefix = folder + "\\";
+  const std::string suffix = "\\ManualUpateVer.txt";
+  for (const std::string& path : env.FileNames()) {
+    if (path.rfind(prefix, 0) == 0 && path.size() > suffix.size() &&
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+      env.RemoveFile(path.c_str());
+  }
 }
 
 struct FaultMode {
@@ -277,19 +355,24 @@ TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
     // start to finish; otherwise the tree is whole at once.
     const bool journalLeft = disk.NameExists(kJournal);
     if (!mode.dies && !journalLeft) {
-      // One passing fault: a failed update has put everything back, a successful one is whole.
-      const char* expected = outcome == UpdateWorker::Outcome::kSucceeded ? "new" : "old";
-      EXPECT_EQ(Describe(MemSnapshot(disk), reference), expected);
+      // One passing fault: a failed update has put everything back (in a chain, the failed
+      // package alone), a successful one is whole.
+      const std::string first = Describe(MemSnapshot(disk), reference);
+      if (outcome == UpdateWorker::Outcome::kSucceeded) {
+        EXPECT_EQ(first, "new");
+      } else {
+        EXPECT_TRUE(IsVersionTree(first) && first != "new") << first;
+      }
     }
     // The next start, on a healthy disk, finds nothing half done. Without its version file it
     // does nothing but the recovery: a package applied again would hide a recovery gone wrong.
     const std::string folder = restart.folder;
-    disk.RemoveFile("C:\\Game\\Tool\\ManualUpateVer.txt");
-    if (!restart.withPackage) disk.RemoveFile((folder + "\\ManualUpateVer.txt").c_str());
+    RemoveVersionFiles(disk, kMemTool);
+    if (!restart.withPackage) RemoveVersionFiles(disk, folder);
     RecordingUpdateUi again;
     StartTool(restart.folder, &again);
     const std::string second = Describe(MemSnapshot(disk), reference);
-    EXPECT_TRUE(second == "old" || second == "new") << second;
+    EXPECT_TRUE(IsVersionTree(second)) << second;
     if ((!mode.dies && outcome == UpdateWorker::Outcome::kSucceeded) ||
         (restart.withPackage && !layout.failsBeforeAnyChange)) {
       EXPECT_EQ(second, "new");
@@ -299,6 +382,14 @@ TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
       RecordingUpdateUi third;
       StartTool(kMemTool, &third);
       EXPECT_EQ(Describe(MemSnapshot(disk), reference), second);
+    }
+    // A chain's packages copied in again: a start skips those the game has reached, applies the
+    // rest and ends at the newest tree.
+    if (layout.chainLength > 0) {
+      PutTool(disk, kMemTool, reference);
+      RecordingUpdateUi last;
+      EXPECT_EQ(StartTool(kMemTool, &last), UpdateWorker::Outcome::kSucceeded);
+      EXPECT_EQ(Describe(MemSnapshot(disk), reference), "new");
     }
     if (::testing::Test::HasFailure()) break;
     // Past the last operation of an undisturbed run nothing fails any more.
@@ -314,6 +405,12 @@ TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
     EXPECT_EQ(reference.after, reference.before);
   } else {
     EXPECT_NE(reference.after, reference.before);
+  }
+  // A chain undisturbed ends where its packages one by one lead, through trees all different.
+  if (layout.chainLength > 0) {
+    EXPECT_EQ(reference.after, reference.versions.back());
+    for (size_t i = 1; i < reference.versions.size(); ++i)
+      EXPECT_NE(reference.versions[i], reference.versions[i - 1]) << i;
   }
 }
 

@@ -38,6 +38,7 @@ busy_text='正在执行更新操作， 不能退出!'
 another_copy='已经有一个更新程序正在运行！'
 client_runs='发现游戏客户端正在运行， 请先关闭客户端后再运行更新程序!'
 succeeded='更新成功！'
+chain_succeeded='更新成功， 游戏已更新到版本126！'
 
 # Starts Mendwell.exe in a tool folder in the background; its box texts go to LOG, with the
 # first call of each of Wine's taskbar methods, its exit status to LOG.status.
@@ -184,6 +185,50 @@ for name in '淺水 Online' '游戏/禱乗淺' 'Spiele-jörg/淺水 Online' '淺
   while [ -n "$(ls -A "$game/OfflineUpdate")" ] && [ $SECONDS -lt $end ]; do sleep 0.2; done
   [ -z "$(ls -A "$game/OfflineUpdate")" ] || fail "$name: the tool folder was not emptied"
 done
+
+echo "== [${SECONDS}s] two packages, each in a folder of its own, applied in one run"
+# The package to 126 is made as the one to 125 is, from a game at 125; it applies over what the
+# first leaves. The game must end as the two packages leave it one at a time, each alone in the
+# tool folder (the second in a tool folder of its own, which is removed afterwards).
+mkdir -p "$work/next"
+make_game "$work/next" 125 126
+next_package=("$work/next/game/OfflineUpdate"/{ManualUpateVer.txt,ManualUpdateFileList.txt,ManualUpdate_0125_to_0126.mup})
+# Runs Mendwell.exe in a tool folder up to its final box, which it answers; prints the exit status
+# once the clean-up has emptied the folder.
+update_in() {
+  local folder=$1 log=$2 box
+  start_mendwell "$folder" "$log"
+  if box=$(wait_window "$job_caption" 40); then
+    answer_box "$box"
+  else
+    fail "$folder: no box captioned '$job_caption'"
+  fi
+  wait_status "$log"
+  local end=$((SECONDS + 30))
+  while [ -n "$(ls -A "$folder")" ] && [ $SECONDS -lt $end ]; do sleep 0.2; done
+}
+new_case one-by-one
+game=$work/one-by-one/game
+[ "$(update_in "$game/OfflineUpdate" "$work/one-by-one-125.log")" = 0 ] || fail "the package to 125 alone failed"
+mkdir "$game/OfflineUpdate2"
+cp "${next_package[@]}" "$mendwell" "$game/OfflineUpdate2/"
+[ "$(update_in "$game/OfflineUpdate2" "$work/one-by-one-126.log")" = 0 ] || fail "the package to 126 alone failed"
+rmdir "$game/OfflineUpdate2" || fail "the second tool folder was not emptied"
+expected_game=$(game_sum "$game")
+[ "$(ini_value "$game/Server.Ini" 'Update Version')" = 126 ] || fail "one by one: Update Version not 126"
+
+new_case chain
+game=$work/chain/game
+tool=$game/OfflineUpdate
+# The folders' names sort against the versions.
+mkdir "$tool/B 125" "$tool/A 126"
+mv "$tool"/ManualUpateVer.txt "$tool"/ManualUpdateFileList.txt "$tool"/ManualUpdate_0124_to_0125.mup "$tool/B 125/"
+cp "${next_package[@]}" "$tool/A 126/"
+[ "$(update_in "$tool" "$work/chain.log")" = 0 ] || fail "the chain did not end with status 0"
+expect_box_text "$work/chain.log" "$chain_succeeded"
+[ "$(game_sum "$game")" = "$expected_game" ] || fail "the chain left another game than the packages one by one"
+[ "$(ini_value "$game/Server.Ini" 'Update Version')" = 126 ] || fail "the chain: Update Version not 126"
+[ -z "$(ls -A "$tool")" ] || fail "the chain's tool folder was not emptied: $(ls -A "$tool" | tr '\n' ' ')"
 
 echo "== [${SECONDS}s] closed at once, before the update proper: the worker is abandoned, nothing changes"
 new_case early
