@@ -1,6 +1,7 @@
 // Fuzzes the whole update in a game folder of its own. The input's first byte chooses the layout:
 // its value modulo 4 is the number of packages in folders of their own below the tool folder (0:
-// the one package lies in the tool folder itself). Then come four parts that begin with a 2-byte
+// the one package lies in the tool folder itself), and its bit 2 makes the game's "Update.Ini" ask
+// for the merge in place ("MergeInPlace=1"). Then come four parts that begin with a 2-byte
 // little-endian length ("ManualUpateVer.txt", "ManualUpdateFileList.txt", "Server.Ini" or empty
 // for the standard one, "Patch.dat") and the package (the rest). With packages in folders these
 // are the first package's, its package a part with a length too but for the last package, and
@@ -246,6 +247,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const int inFolders = data[0] % 4;
+  const bool inPlace = (data[0] & 4) != 0;
   ++data;
   --size;
   std::vector<Package> packages(1);
@@ -277,7 +279,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!folder.env().GetCurrentDir(&top)) std::abort();
   const auto WriteGame = [&](Game& game) {
     game.Write("Server.Ini", serverIni);
-    game.Write("Update.Ini", "[Config]\r\nUpdateApp=Updater.exe\r\n");
+    game.Write("Update.Ini", inPlace ? "[Config]\r\nUpdateApp=Updater.exe\r\nMergeInPlace=1\r\n"
+                                     : "[Config]\r\nUpdateApp=Updater.exe\r\n");
     game.Write("Patch.dat", patch);
   };
   Game game(folder, top, "game");

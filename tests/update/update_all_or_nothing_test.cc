@@ -51,6 +51,10 @@ Members DataPack() {
       125, {{"data\\old.txt", std::string(70000, 'r')}, {"data\\new.txt", "added entry"}});
 }
 
+void AskForTheMergeInPlace(GameFolder& game) {
+  game.Write("Update.Ini", "[Config]\r\nUpdateApp=Updater.exe\r\nMergeInPlace=1\r\n");
+}
+
 void WriteOldFiles(GameFolder& game) {
   game.Write("Game.exe", std::string(50000, 'o'));
   game.Write("data/a.txt", "old a");
@@ -126,6 +130,20 @@ const Layout kLayouts[] = {
      },
      "Server.Ini", true},
     {"ChainOfTwo", [](GameFolder& g) { WriteChain(g, 2); }, nullptr, false, 2, &ChainPackage},
+    // The game asks for the merge in place: new stored forms appended to "Patch.dat", its header
+    // and index rewritten where they stand, the overwritten bytes kept in the journal first.
+    {"DataPackInPlace",
+     [](GameFolder& g) {
+       WriteOldFiles(g);
+       AskForTheMergeInPlace(g);
+       g.WritePackage(125, DataPack());
+     }},
+    {"BothInPlace",
+     [](GameFolder& g) {
+       WriteOldFiles(g);
+       AskForTheMergeInPlace(g);
+       g.WritePackage(125, Join(RootFiles(), DataPack()));
+     }},
 };
 
 // One start of the tool in the game's tool folder; the worker's outcome.
@@ -147,6 +165,10 @@ struct Trees {
   // The trees the game may be found in: before and after; for a chain, before and after each
   // package, as the packages leave it one by one in the one-package layout.
   std::vector<Tree> versions;
+  // More trees that are the newest version too: where the game asks for the merge in place, the
+  // full rewrite's (a fault on the way to the choice, an unreadable "Update.Ini" say, leaves the
+  // update to the full rewrite, with the same entries in other bytes).
+  std::vector<Tree> alsoNew;
 };
 
 // The packages of a chain applied one at a time, each alone in the tool folder, from the old
@@ -174,7 +196,7 @@ const Trees& ReferenceTrees(const Layout& layout) {
   ScopedEnv scoped(&env);
   GameFolder game;
   layout.write(game);
-  Trees t{Snapshot(game), {}, game.ToolTree(), {}};
+  Trees t{Snapshot(game), {}, game.ToolTree(), {}, {}};
   if (layout.held != nullptr) {
     const std::string held = layout.held;
     env.holdOpen = [held](const char* path) { return NamesFile(path, held); };
@@ -184,6 +206,17 @@ const Trees& ReferenceTrees(const Layout& layout) {
   env.holdOpen = nullptr;
   t.after = Snapshot(game);
   t.versions = layout.chainLength > 0 ? VersionTrees(layout) : std::vector<Tree>{t.before, t.after};
+  if (t.before["Update.Ini"].find("MergeInPlace=1") != std::string::npos) {
+    GameFolder full;
+    layout.write(full);
+    full.Write("Update.Ini", "[Config]\r\nUpdateApp=Updater.exe\r\n");
+    RecordingUpdateUi fullUi;
+    StartTool(full.ToolPath(), &fullUi);
+    Tree fullTree = Snapshot(full);
+    fullTree["Update.Ini"] = t.before["Update.Ini"];
+    EXPECT_NE(fullTree["Patch.dat"], t.after["Patch.dat"]);
+    t.alsoNew.push_back(std::move(fullTree));
+  }
   return cache.emplace(layout.label, std::move(t)).first->second;
 }
 
@@ -272,11 +305,17 @@ std::string Describe(const Tree& tree, const Trees& reference) {
   for (size_t i = 0; i < versions.size(); ++i) {
     if (tree == versions[i]) return Name(i);
   }
+  for (const Tree& other : reference.alsoNew) {
+    if (tree == other) return "new";
+  }
   std::string text = "a mix:";
   for (const auto& [name, bytes] : tree) {
     std::string state = "?";
     for (size_t i = 0; i < versions.size() && state == "?"; ++i) {
       if (versions[i].count(name) != 0 && versions[i].at(name) == bytes) state = Name(i);
+    }
+    for (const Tree& other : reference.alsoNew) {
+      if (state == "?" && other.count(name) != 0 && other.at(name) == bytes) state = "new";
     }
     text += " " + name + "=" + state;
   }
@@ -350,6 +389,10 @@ TEST_P(UpdateFaultTest, EveryFailingOperationLeavesTheOldOrTheNewTree) {
     const UpdateWorker::Outcome outcome = StartTool(kMemTool, &ui);
     const int operations = faults.operations;
     faults.failOperationAt = 0;
+    // The run nothing disturbed took the way the reference took (in place where asked).
+    if (n > operations) {
+      EXPECT_EQ(MemSnapshot(disk), reference.after);
+    }
     if (mode.powerCut) disk.CutPower();
     // A fault that hits the roll-back or the journal's removal leaves the journal for the next
     // start to finish; otherwise the tree is whole at once.
