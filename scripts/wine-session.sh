@@ -119,15 +119,19 @@ click_close_button() {
   xdotool mousemove $((X + WIDTH - 12)) $((Y + 11)) click 1
 }
 
-# Wine's msgbox trace writes each box's text as L"..." with \XXXX for characters beyond ASCII.
+# Wine's msgbox trace writes each box's text as L"..." with \XXXX for characters beyond ASCII
+# and \n, \" and \\ for the rest, read in one pass: "\\new" is a backslash and "new".
 box_texts() {
   python3 - "$1" <<'PY'
 import re, sys
+escapes = {'n': '\n', 'r': '\r', 't': '\t'}
+def unescape(g):
+    code = g.group(1)
+    return chr(int(code, 16)) if len(code) == 4 else escapes.get(code, code)
 for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
     m = re.search(r'MSGBOX_OnInit L"(.*)"\s*$', line)
     if m:
-        text = re.sub(r'\\([0-9a-fA-F]{4})', lambda g: chr(int(g.group(1), 16)), m.group(1))
-        print(text.replace('\\n', '\n').replace('\\"', '"').replace('\\\\', '\\'))
+        print(re.sub(r'\\([0-9a-fA-F]{4}|.)', unescape, m.group(1)))
 PY
 }
 

@@ -910,6 +910,12 @@ Tree Snapshot(const fs::path& root) {
   return tree;
 }
 
+// MW_KILL_IN_PLACE=1: the big game's "Update.Ini" asks for the merge in place.
+bool KillRunsInPlace() {
+  const char* setting = std::getenv("MW_KILL_IN_PLACE");
+  return setting != nullptr && std::string(setting) == "1";
+}
+
 // The package to `target` of a game large enough that the installation takes a while: of the
 // data pack's some thousand entries a tenth replaced (another tenth for each version) and some
 // added, and root files replaced and added.
@@ -944,14 +950,15 @@ std::vector<Entry> BigPackage(int target) {
 }
 
 // The big game at 124, with the tool folder "tool" holding the tool and, unless `package` is
-// false, the package to 125.
-void BuildBigGame(const fs::path& root, bool package = true) {
+// false, the package to 125; with `inPlace` its "Update.Ini" asks for the merge in place.
+void BuildBigGame(const fs::path& root, bool package = true, bool inPlace = KillRunsInPlace()) {
   std::vector<Entry> pack;
   for (int i = 0; i < 2000; ++i) {
     const std::string name = "data\\entry" + std::to_string(i) + ".bin";
     pack.push_back({name, std::string(1500 + i % 700, static_cast<char>('a' + i % 26))});
   }
   Game game;
+  if (inPlace) game.updateIni += "MergeInPlace=1\r\n";
   game.hasPatchDat = false;
   game.rootFiles = {{"Game0.dll", "old 0"}, {"Game2.dll", "old 2"}, {"Game4.dll", "old 4"}};
   if (package) {
@@ -1005,6 +1012,17 @@ bool WaitForCount(TestProgram& program, const std::string& text, int count, int 
   }
 }
 
+// The updated game ROOT after the tool is started once more from a second copy of the package,
+// which it applies again (the big game's package, built in SCRATCH): the full rewrite gives the
+// same bytes again, a merge in place appends the entries once more.
+Tree AppliedAgain(const fs::path& root, const fs::path& scratch, const fs::path& runtime) {
+  BuildBigGame(scratch);
+  fs::copy(scratch / "tool", root / "tool2");
+  auto again = Launch(root / "tool2", runtime, "./mendwell");
+  EXPECT_EQ(again->Wait(60000), 0) << again->Output();
+  return Snapshot(root);
+}
+
 }  // namespace kill_test
 
 TEST_F(MendwellTest, KilledAndStartedAgainLeavesTheOldOrTheNewGame) {
@@ -1026,6 +1044,8 @@ TEST_F(MendwellTest, KilledAndStartedAgainLeavesTheOldOrTheNewGame) {
                              .count();
   const Tree after = Snapshot(reference);
   ASSERT_NE(before, after);
+  const Tree twice =
+      AppliedAgain(reference, base / "scratch" / "game", base / "reference" / "runtime");
 
   struct Result {
     std::string tree;  // "old", "new" or what differs
@@ -1033,7 +1053,8 @@ TEST_F(MendwellTest, KilledAndStartedAgainLeavesTheOldOrTheNewGame) {
     std::string secondOutput;
     int delayMs = 0;
     bool fromOtherFolder = false;
-    std::string thirdTree;  // after the start in the first folder again
+    bool appliedTwice = false;  // the second start applied the package again after a commit
+    std::string thirdTree;      // after the start in the first folder again
   };
   std::vector<Result> results(static_cast<size_t>(runs));
   std::mutex forkOrWrite;
@@ -1079,7 +1100,10 @@ TEST_F(MendwellTest, KilledAndStartedAgainLeavesTheOldOrTheNewGame) {
         const int secondStatus = again->Wait(60000);
         result.secondOutput = "exit " + std::to_string(secondStatus) + "\n" + again->Output();
         const Tree tree = Snapshot(root);
-        result.tree = tree == before ? "old" : tree == after ? "new" : "a mix:";
+        result.appliedTwice = result.fromOtherFolder && tree != after && tree == twice;
+        result.tree = tree == before                         ? "old"
+                      : tree == after || result.appliedTwice ? "new"
+                                                             : "a mix:";
         if (result.fromOtherFolder) {
           auto third = LaunchApart(root / "tool", folder / "runtime");
           third->Wait(60000);
@@ -1100,7 +1124,9 @@ TEST_F(MendwellTest, KilledAndStartedAgainLeavesTheOldOrTheNewGame) {
   int old = 0;
   int undone = 0;
   int completed = 0;
+  int appliedTwice = 0;
   for (const Result& result : results) {
+    if (result.appliedTwice) ++appliedTwice;
     if (result.secondOutput.find("已恢复更新前的游戏文件") != std::string::npos) ++undone;
     if (result.secondOutput.find("已完成更新") != std::string::npos) ++completed;
     EXPECT_TRUE(result.tree == "old" || result.tree == "new")
@@ -1113,8 +1139,41 @@ TEST_F(MendwellTest, KilledAndStartedAgainLeavesTheOldOrTheNewGame) {
     }
     if (result.tree == "old") ++old;
   }
-  std::printf("%d runs (installation %lld ms): %d old, %d new; %d undone, %d completed\n", runs,
-              static_cast<long long>(installMs), old, runs - old, undone, completed);
+  std::printf(
+      "%d runs (installation %lld ms): %d old, %d new (%d applied twice); %d undone, %d "
+      "completed\n",
+      runs, static_cast<long long>(installMs), old, runs - old, appliedTwice, undone, completed);
+}
+
+// The kill test's in-place mode really merges in place: the same game as the full rewrite gives,
+// entry by entry, but for a "Patch.dat" that keeps the replaced entries' old bytes.
+TEST_F(MendwellTest, TheBigGameAskingInPlaceGetsTheFullRewritesEntries) {
+  using namespace kill_test;
+  std::map<bool, Tree> trees;
+  std::map<bool, fs::path> packs;
+  for (const bool inPlace : {false, true}) {
+    const fs::path folder = temp_.path() + (inPlace ? "/in-place" : "/full");
+    BuildBigGame(folder / "game", true, inPlace);
+    auto run = Launch(folder / "game" / "tool", folder / "runtime", "./mendwell");
+    ASSERT_EQ(run->Wait(60000), 0) << run->Output();
+    trees[inPlace] = Snapshot(folder / "game");
+    packs[inPlace] = folder / "game" / "Patch.dat";
+  }
+  EXPECT_GT(trees[true].at("Patch.dat").size(), trees[false].at("Patch.dat").size());
+  // "Update.Ini" differs by the key that asks.
+  for (const bool inPlace : {false, true}) {
+    trees[inPlace].erase("Patch.dat");
+    trees[inPlace].erase("Update.Ini");
+  }
+  EXPECT_TRUE(trees[true] == trees[false]) << "root files differ";
+  std::vector<std::string> names;
+  for (int i = 0; i < 2000; ++i) names.push_back("data\\entry" + std::to_string(i) + ".bin");
+  for (int i = 0; i < 100; ++i) names.push_back("data\\added" + std::to_string(i) + ".bin");
+  for (const std::string& name : names) {
+    const std::string full = PackEntry(packs[false], name.c_str());
+    ASSERT_NE(full, "<missing>") << name;
+    ASSERT_EQ(PackEntry(packs[true], name.c_str()), full) << name;
+  }
 }
 
 // Killed at random moments through a chain of three packages and started again after each kill,

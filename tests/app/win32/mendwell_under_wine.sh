@@ -351,6 +351,67 @@ fi
 kill "$client" 2>/dev/null || true
 wait "$client" 2>/dev/null || true
 
+echo "== [${SECONDS}s] in place, as Update.Ini asks: the entries of the full merge, unused bytes left"
+# A pack's entries (those of the case's data and patch folders) decoded into OUT, and the list's
+# key, size and name of each in OUT.list; run in the case's folder.
+pack_entries() {
+  local pack=$1 out=$2
+  find data patch -type f | cut -d/ -f2- | sort -u | tr / '\\' | sed 's/$/\r/' >"$out.names"
+  run_packtool extract "$pack" --names "$out.names" -o "$out"
+  packtool_output list "$pack" --names "$out.names" | awk 'NR > 1 && NF == 7 { print $1, $3, $7 }' >"$out.list"
+}
+unused_bytes() {
+  packtool_output list "$1" | sed -n 's/.* bytes, \([0-9]*\) unused$/\1/p'
+}
+new_case inplace
+game=$work/inplace/game
+printf 'MergeInPlace=1\r\n' >>"$game/Update.Ini"
+start_mendwell "$game/OfflineUpdate" "$work/inplace.log"
+if box=$(wait_window "$job_caption" 40); then answer_box "$box"; else fail "in place: no box"; fi
+[ "$(wait_status "$work/inplace.log")" = 0 ] || fail "the update in place did not end with status 0"
+expect_box_text "$work/inplace.log" "$succeeded"
+(
+  cd "$work/inplace"
+  pack_entries game/Patch.dat got
+  pack_entries expect/Patch.dat want
+  [ "$(wc -l <want.list)" = 14 ] || echo "FAIL: the full merge lists $(wc -l <want.list) of 14 entries"
+  cmp -s got.list want.list || echo "FAIL: the list in place differs from the full merge's"
+  diff -r got want >/dev/null || echo "FAIL: the entries in place differ from the full merge's"
+  [ "$(unused_bytes game/Patch.dat)" -gt 0 ] || echo "FAIL: no unused bytes: not merged in place"
+  [ "$(unused_bytes expect/Patch.dat)" = 0 ] || echo "FAIL: the full merge shows unused bytes"
+  cp game/Patch.dat compacted.dat
+  run_packtool compact compacted.dat
+  cmp -s compacted.dat expect/Patch.dat || echo "FAIL: compact does not give the full merge's bytes"
+) >"$work/inplace.checks" 2>&1 || echo "FAIL: packtool failed on the packs in place" >>"$work/inplace.checks"
+while read -r line; do fail "${line#FAIL: }"; done < <(grep '^FAIL: ' "$work/inplace.checks")
+ls "$work/inplace/got/data/sound/new.wav" >/dev/null 2>&1 || fail "in place: no entry extracted"
+[ "$(ini_value "$game/Server.Ini" 'Update Version')" = 125 ] || fail "in place: Update Version not 125"
+
+echo "== [${SECONDS}s] in place, then the check of an entry fails: the whole game as it was"
+new_case inplacefail
+game=$work/inplacefail/game
+printf 'MergeInPlace=1\r\n' >>"$game/Update.Ini"
+sed -i "s/^\(E [0-9A-Fa-f]* [0-9]*\) [0-9a-f]* \(data.sound.new.wav\)/\1 $(printf 'other' | sha256sum | cut -c1-64) \2/" \
+  "$work/inplacefail/package/Manifest_0125.txt"
+(cd "$work/inplacefail" && run_packtool create game/OfflineUpdate/ManualUpdate_0124_to_0125.mup \
+  --codec zlib --magic UpdatePK package)
+before=$(game_sum "$game")
+patch_before=$(sha256sum <"$game/Patch.dat")
+start_mendwell "$game/OfflineUpdate" "$work/inplacefail.log"
+for box_seen in 1 2; do
+  if box=$(wait_window "$job_caption" 40); then
+    answer_box "$box"
+    sleep 0.5
+  else
+    fail "in place: no box $box_seen of the failed check"
+  fi
+done
+[ "$(wait_status "$work/inplacefail.log")" = 1 ] || fail "the failed check in place did not end with status 1"
+expect_box_text "$work/inplacefail.log" '校验Patch.dat中文件 data\sound\new.wav 失败！'
+expect_box_text "$work/inplacefail.log" '更新失败！'
+[ "$(sha256sum <"$game/Patch.dat")" = "$patch_before" ] || fail "Patch.dat changed after the roll-back in place"
+[ "$(game_sum "$game")" = "$before" ] || fail "the game changed after the roll-back in place"
+
 if [ $failures -ne 0 ]; then
   echo "$failures check(s) failed; work folder kept: $work" >&2
   exit 1
