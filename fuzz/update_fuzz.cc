@@ -193,9 +193,15 @@ class Game {
       }
       if (!fromRootPack) std::abort();
     }
-    // The update deletes nothing in the game root.
-    for (const auto& [name, bytes] : before) {
-      if (after.count(name) == 0) std::abort();
+    // The update deletes nothing in the game root. A file it replaced takes the letter case of the
+    // root file's name, as the system keeps the name of the file put in its place.
+    for (const auto& file : before) {
+      const std::string& name = file.first;
+      if (after.count(name) != 0) continue;
+      const bool respelled = std::any_of(after.begin(), after.end(), [&name](const auto& kept) {
+        return SameName(kept.first, name.c_str());
+      });
+      if (!respelled) std::abort();
     }
   }
 
