@@ -9,11 +9,20 @@ derive=${1:-$(dirname "$0")/../../scripts/apt-deb-src.sh}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+# The samples name no archive of their own: their addresses are places below the first one of this
+# machine's apt sources (or, on a machine without any, a local folder).
+mirror=$(grep -rhoE '(https?|ftp)://[^] "]+' /etc/apt/sources.list /etc/apt/sources.list.d \
+  2>/dev/null | head -n 1 || true)
+mirror=${mirror%/}
+[ -n "$mirror" ] || mirror=file:/srv/apt-samples
+
+# Stdin with the samples' addresses filled in.
+fill() { sed "s#@MIRROR@#$mirror#g"; }
 
 # Writes stdin to the file $1 of the current case's apt folder.
 put() {
   mkdir -p "$(dirname "$apt/$1")"
-  cat >"$apt/$1"
+  fill >"$apt/$1"
 }
 
 # The archive places ("<uri>/dists/<suite>/<component>/", or "<uri>/<path>/" of a flat repository)
@@ -33,7 +42,7 @@ index_places() {
 # succeeds, on stderr when it fails) and nothing else.
 expect() {
   local status=0 want got
-  want=$(cat)
+  want=$(fill)
   bash "$derive" "$apt" >"$work/out" 2>"$work/err" || status=$?
   if [ "$1" = 0 ]; then
     got=$(cat "$work/out" && cat "$work/err")
@@ -65,30 +74,30 @@ expect() {
 case_deb822_two_stanzas_with_keyring() {
   put sources.list.d/distro.sources <<'EOF'
 Types: deb
-# http://snapshot.example/archive/distro/20250520T000000Z
-URIs: http://mirror.example/debian
+# @MIRROR@/archive/distro/20250520T000000Z
+URIs: @MIRROR@
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/distro-archive-keyring.gpg
 
 Types: deb
-URIs: http://mirror.example/debian-security
+URIs: @MIRROR@-security
 Suites: bookworm-security
 Components: main contrib
 Signed-By: /usr/share/keyrings/distro-archive-keyring.gpg
 EOF
   put sources.list.d/vendor.list.disabled <<'EOF'
-deb https://vendor.example/apt stable main
+deb @MIRROR@/vendor stable main
 EOF
   expect 0 <<'EOF'
 Types: deb-src
-URIs: http://mirror.example/debian
+URIs: @MIRROR@
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/distro-archive-keyring.gpg
 
 Types: deb-src
-URIs: http://mirror.example/debian-security
+URIs: @MIRROR@-security
 Suites: bookworm-security
 Components: main contrib
 Signed-By: /usr/share/keyrings/distro-archive-keyring.gpg
@@ -132,19 +141,19 @@ EOF
 case_disabled_stanzas() {
   put sources.list.d/mixed.sources <<'EOF'
 Types: deb
-URIs: http://old.example/debian
+URIs: @MIRROR@/old
 Suites: bullseye
 Components: main
 Enabled: no
 
 Types: deb-src
-URIs: http://mirror.example/debian
+URIs: @MIRROR@
 Suites: bookworm
 Components: main
 Enabled: false
 
 Types: deb
-URIs: http://mirror.example/debian
+URIs: @MIRROR@
 Suites: bookworm
 Components: main non-free-firmware
 Architectures: amd64
@@ -159,7 +168,7 @@ Signed-By:
 EOF
   expect 0 <<'EOF'
 Types: deb-src
-URIs: http://mirror.example/debian
+URIs: @MIRROR@
 Suites: bookworm
 Components: main non-free-firmware
 Check-Valid-Until: no
@@ -175,7 +184,7 @@ EOF
 case_deb_src_in_deb822() {
   put sources.list.d/distro.sources <<'EOF'
 Types: deb deb-src
-URIs: http://mirror.example/debian
+URIs: @MIRROR@
 Suites: bookworm
 Components: main
 EOF
@@ -184,7 +193,7 @@ EOF
 case_deb_src_in_one_line() {
   put sources.list.d/distro.sources <<'EOF'
 Types: deb
-URIs: http://mirror.example/debian
+URIs: @MIRROR@
 Suites: bookworm
 Components: main
 EOF
@@ -198,11 +207,11 @@ EOF
 case_cdrom_left_out() {
   put sources.list <<'EOF'
 deb cdrom:[Distro 12.0.0 _Bookworm_ - Official amd64 DVD Binary-1]/ bookworm contrib main
-deb http://mirror.example/debian bookworm main
+deb @MIRROR@ bookworm main
 EOF
   expect 0 <<'EOF'
 Types: deb-src
-URIs: http://mirror.example/debian
+URIs: @MIRROR@
 Suites: bookworm
 Components: main
 EOF
@@ -211,23 +220,23 @@ EOF
 # No enabled deb entry: only disabled ones, files apt skips, or no sources at all.
 case_no_deb_entry() {
   put sources.list <<'EOF'
-# deb http://mirror.example/debian bookworm main
+# deb @MIRROR@ bookworm main
 EOF
   put sources.list.d/distro.sources <<'EOF'
 Types: deb
-URIs: http://mirror.example/debian
+URIs: @MIRROR@
 Suites: bookworm
 Components: main
 Enabled: no
 EOF
   put sources.list.d/vendor.sources.disabled <<'EOF'
 Types: deb
-URIs: https://vendor.example/apt
+URIs: @MIRROR@/vendor
 Suites: stable
 Components: main
 EOF
   put sources.list.d/bad~name.list <<'EOF'
-deb https://vendor.example/apt stable main
+deb @MIRROR@/vendor stable main
 EOF
   expect 1 <<EOF
 no enabled deb entry in $apt/sources.list or $apt/sources.list.d/ to derive a deb-src entry from
