@@ -1023,6 +1023,17 @@ Tree AppliedAgain(const fs::path& root, const fs::path& scratch, const fs::path&
   return Snapshot(root);
 }
 
+// Runs body(0) to body(runs - 1), a few side by side: each run spends most of its time in the
+// tool's pauses.
+void RunSideBySide(int runs, const std::function<void(int)>& body) {
+  constexpr int kSideBySide = 4;
+  for (int first = 0; first < runs; first += kSideBySide) {
+    std::vector<std::thread> threads;
+    for (int i = first; i < std::min(runs, first + kSideBySide); ++i) threads.emplace_back(body, i);
+    for (std::thread& thread : threads) thread.join();
+  }
+}
+
 }  // namespace kill_test
 
 TEST_F(MendwellTest, KilledAndStartedAgainLeavesTheOldOrTheNewGame) {
@@ -1062,65 +1073,55 @@ TEST_F(MendwellTest, KilledAndStartedAgainLeavesTheOldOrTheNewGame) {
     std::lock_guard<std::mutex> starting(forkOrWrite);
     return Launch(folder, runtime, "./mendwell");
   };
-  // Runs go side by side, a few at a time: each spends most of its time in the tool's pauses.
-  constexpr int kSideBySide = 4;
-  for (int first = 0; first < runs; first += kSideBySide) {
-    std::vector<std::thread> threads;
-    for (int i = first; i < std::min(runs, first + kSideBySide); ++i) {
-      threads.emplace_back([&, i] {
-        Result& result = results[static_cast<size_t>(i)];
-        const fs::path folder = base / ("run" + std::to_string(i));
-        const fs::path root = folder / "game";
-        // A file one thread has open for writing (the tool's copy above all) is inherited by a
-        // child another thread forks meanwhile, and cannot then be run ("text file busy"): no
-        // program starts while a game is written.
-        std::unique_lock<std::mutex> writing(forkOrWrite);
-        BuildBigGame(root);
-        result.fromOtherFolder = i % 2 == 1;
-        if (result.fromOtherFolder) fs::copy(root / "tool", root / "tool2");
-        writing.unlock();
-        std::mt19937 random(static_cast<unsigned>(i) * 7919u + 17u);
-        result.delayMs =
-            std::uniform_int_distribution<int>(0, static_cast<int>(installMs * 5 / 4) + 5)(random);
-        {
-          auto run = LaunchApart(root / "tool", folder / "runtime");
-          if (run->WaitForOutput(kInstalling, 30000)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(result.delayMs));
-          }
-          run->Signal(SIGKILL);
-          run->Wait(10000);
-          result.firstOutput = run->Output();
-        }
-        // The next start without the package: only what the journal says is done. From the
-        // second tool folder, with the package there.
-        for (const char* name : {"ManualUpateVer.txt", "ManualUpdateFileList.txt", kPackage})
-          fs::remove(root / "tool" / name);
-        auto again =
-            LaunchApart(root / (result.fromOtherFolder ? "tool2" : "tool"), folder / "runtime");
-        const int secondStatus = again->Wait(60000);
-        result.secondOutput = "exit " + std::to_string(secondStatus) + "\n" + again->Output();
-        const Tree tree = Snapshot(root);
-        result.appliedTwice = result.fromOtherFolder && tree != after && tree == twice;
-        result.tree = tree == before                         ? "old"
-                      : tree == after || result.appliedTwice ? "new"
-                                                             : "a mix:";
-        if (result.fromOtherFolder) {
-          auto third = LaunchApart(root / "tool", folder / "runtime");
-          third->Wait(60000);
-          const Tree later = Snapshot(root);
-          result.thirdTree = later == tree ? result.tree : "changed by the third start";
-        }
-        if (result.tree == "a mix:") {
-          for (const auto& [name, bytes] : tree) {
-            const bool isOld = before.count(name) != 0 && before.at(name) == bytes;
-            const bool isNew = after.count(name) != 0 && after.at(name) == bytes;
-            result.tree += " " + name + (isOld ? "=old" : isNew ? "=new" : "=?");
-          }
-        }
-      });
+  RunSideBySide(runs, [&](int i) {
+    Result& result = results[static_cast<size_t>(i)];
+    const fs::path folder = base / ("run" + std::to_string(i));
+    const fs::path root = folder / "game";
+    // A file one thread has open for writing (the tool's copy above all) is inherited by a
+    // child another thread forks meanwhile, and cannot then be run ("text file busy"): no
+    // program starts while a game is written.
+    std::unique_lock<std::mutex> writing(forkOrWrite);
+    BuildBigGame(root);
+    result.fromOtherFolder = i % 2 == 1;
+    if (result.fromOtherFolder) fs::copy(root / "tool", root / "tool2");
+    writing.unlock();
+    std::mt19937 random(static_cast<unsigned>(i) * 7919u + 17u);
+    result.delayMs =
+        std::uniform_int_distribution<int>(0, static_cast<int>(installMs * 5 / 4) + 5)(random);
+    {
+      auto run = LaunchApart(root / "tool", folder / "runtime");
+      if (run->WaitForOutput(kInstalling, 30000)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(result.delayMs));
+      }
+      run->Signal(SIGKILL);
+      run->Wait(10000);
+      result.firstOutput = run->Output();
     }
-    for (std::thread& thread : threads) thread.join();
-  }
+    // The next start without the package: only what the journal says is done. From the
+    // second tool folder, with the package there.
+    for (const char* name : {"ManualUpateVer.txt", "ManualUpdateFileList.txt", kPackage})
+      fs::remove(root / "tool" / name);
+    auto again =
+        LaunchApart(root / (result.fromOtherFolder ? "tool2" : "tool"), folder / "runtime");
+    const int secondStatus = again->Wait(60000);
+    result.secondOutput = "exit " + std::to_string(secondStatus) + "\n" + again->Output();
+    const Tree tree = Snapshot(root);
+    result.appliedTwice = result.fromOtherFolder && tree != after && tree == twice;
+    result.tree = tree == before ? "old" : tree == after || result.appliedTwice ? "new" : "a mix:";
+    if (result.fromOtherFolder) {
+      auto third = LaunchApart(root / "tool", folder / "runtime");
+      third->Wait(60000);
+      const Tree later = Snapshot(root);
+      result.thirdTree = later == tree ? result.tree : "changed by the third start";
+    }
+    if (result.tree == "a mix:") {
+      for (const auto& [name, bytes] : tree) {
+        const bool isOld = before.count(name) != 0 && before.at(name) == bytes;
+        const bool isNew = after.count(name) != 0 && after.at(name) == bytes;
+        result.tree += " " + name + (isOld ? "=old" : isNew ? "=new" : "=?");
+      }
+    }
+  });
   int old = 0;
   int undone = 0;
   int completed = 0;
@@ -1254,75 +1255,68 @@ TEST_F(MendwellTest, KilledAndStartedAgainThroughAChainLeavesWholeVersions) {
     std::lock_guard<std::mutex> starting(forkOrWrite);
     return Launch(folder, runtime, "./mendwell");
   };
-  constexpr int kSideBySide = 4;
-  for (int first = 0; first < runs; first += kSideBySide) {
-    std::vector<std::thread> threads;
-    for (int i = first; i < std::min(runs, first + kSideBySide); ++i) {
-      threads.emplace_back([&, i] {
-        Run& result = results[static_cast<size_t>(i)];
-        const fs::path folder = base / ("chain" + std::to_string(i));
-        const fs::path root = folder / "game";
-        {
-          // As above: no program starts while a game is written.
-          std::lock_guard<std::mutex> writing(forkOrWrite);
-          BuildBigChain(root);
-        }
-        std::mt19937 random(static_cast<unsigned>(i) * 104729u + 31u);
-        bool over = false;
-        int version = 124;
-        for (int k = 0; k < kKills && !over && version != 127; ++k) {
-          Kill kill;
-          const int left = 127 - std::max(version, 124);
-          if (left > 0 && (k + i) % 3 != 2) {
-            kill.package = std::uniform_int_distribution<int>(1, left)(random);
-            kill.delayMs = std::uniform_int_distribution<int>(
-                0, static_cast<int>(installMs * 5 / 4) + 5)(random);
-          } else {
-            kill.delayMs = std::uniform_int_distribution<int>(
-                0, static_cast<int>(chainMs * 5 / 4) + 5)(random);
-          }
-          {
-            auto run = LaunchApart(root / "tool", folder / "runtime");
-            if (WaitForCount(*run, kInstalling, std::max(kill.package, 1), 30000)) {
-              std::this_thread::sleep_for(std::chrono::milliseconds(kill.delayMs));
-            }
-            run->Signal(SIGKILL);
-            kill.endedByItself = run->Wait(10000) == 0;
-            kill.killedOutput = run->Output();
-          }
-          // The run that was not killed in time cleaned up after itself: it is the last one.
-          over = kill.endedByItself;
-          const fs::path check = root / ("tool-check" + std::to_string(k));
-          {
-            std::lock_guard<std::mutex> writing(forkOrWrite);
-            fs::create_directories(check);
-            fs::copy_file(kMendwell, check / "mendwell");
-          }
-          auto again = LaunchApart(check, folder / "runtime");
-          const int status = again->Wait(60000);
-          kill.checkOutput = "exit " + std::to_string(status) + "\n" + again->Output();
-          kill.version = Version(Snapshot(root));
-          version = kill.version;
-          result.kills.push_back(kill);
-        }
-        // A run killed in its clean-up, after the last package, may have taken every package
-        // away already: a start there finds none, as in a tool folder emptied by hand.
-        bool packagesLeft = false;
-        for (const char* name : kChainFolders)
-          packagesLeft = packagesLeft || fs::exists(root / "tool" / name / "ManualUpateVer.txt");
-        result.cleanedUp = !over && !packagesLeft;
-        if (!over && packagesLeft) {
-          auto last = LaunchApart(root / "tool", folder / "runtime");
-          result.lastStatus = last->Wait(90000);
-          result.lastOutput = last->Output();
-        } else {
-          result.lastStatus = 0;
-        }
-        result.lastVersion = Version(Snapshot(root));
-      });
+  RunSideBySide(runs, [&](int i) {
+    Run& result = results[static_cast<size_t>(i)];
+    const fs::path folder = base / ("chain" + std::to_string(i));
+    const fs::path root = folder / "game";
+    {
+      // As above: no program starts while a game is written.
+      std::lock_guard<std::mutex> writing(forkOrWrite);
+      BuildBigChain(root);
     }
-    for (std::thread& thread : threads) thread.join();
-  }
+    std::mt19937 random(static_cast<unsigned>(i) * 104729u + 31u);
+    bool over = false;
+    int version = 124;
+    for (int k = 0; k < kKills && !over && version != 127; ++k) {
+      Kill kill;
+      const int left = 127 - std::max(version, 124);
+      if (left > 0 && (k + i) % 3 != 2) {
+        kill.package = std::uniform_int_distribution<int>(1, left)(random);
+        kill.delayMs =
+            std::uniform_int_distribution<int>(0, static_cast<int>(installMs * 5 / 4) + 5)(random);
+      } else {
+        kill.delayMs =
+            std::uniform_int_distribution<int>(0, static_cast<int>(chainMs * 5 / 4) + 5)(random);
+      }
+      {
+        auto run = LaunchApart(root / "tool", folder / "runtime");
+        if (WaitForCount(*run, kInstalling, std::max(kill.package, 1), 30000)) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(kill.delayMs));
+        }
+        run->Signal(SIGKILL);
+        kill.endedByItself = run->Wait(10000) == 0;
+        kill.killedOutput = run->Output();
+      }
+      // The run that was not killed in time cleaned up after itself: it is the last one.
+      over = kill.endedByItself;
+      const fs::path check = root / ("tool-check" + std::to_string(k));
+      {
+        std::lock_guard<std::mutex> writing(forkOrWrite);
+        fs::create_directories(check);
+        fs::copy_file(kMendwell, check / "mendwell");
+      }
+      auto again = LaunchApart(check, folder / "runtime");
+      const int status = again->Wait(60000);
+      kill.checkOutput = "exit " + std::to_string(status) + "\n" + again->Output();
+      kill.version = Version(Snapshot(root));
+      version = kill.version;
+      result.kills.push_back(kill);
+    }
+    // A run killed in its clean-up, after the last package, may have taken every package
+    // away already: a start there finds none, as in a tool folder emptied by hand.
+    bool packagesLeft = false;
+    for (const char* name : kChainFolders)
+      packagesLeft = packagesLeft || fs::exists(root / "tool" / name / "ManualUpateVer.txt");
+    result.cleanedUp = !over && !packagesLeft;
+    if (!over && packagesLeft) {
+      auto last = LaunchApart(root / "tool", folder / "runtime");
+      result.lastStatus = last->Wait(90000);
+      result.lastOutput = last->Output();
+    } else {
+      result.lastStatus = 0;
+    }
+    result.lastVersion = Version(Snapshot(root));
+  });
   std::map<int, int> seen;  // version after a kill: how often
   int undone = 0;
   int completed = 0;
